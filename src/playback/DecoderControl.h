@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+// A failure the decoder reports: a clip that cannot be opened, a command it refuses, a property it cannot
+// give. The text names the clip where there is one, so the error box can show it as it stands.
+class DecoderError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The decoder could not be brought up at all (no usable libmpv); the program cannot run without it.
+class DecoderUnavailable : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Where the picture goes.
+enum class VideoOutput : int {
+    Computer = 49,   // a normal window on the primary screen
+    Television = 50, // full screen on the TV screen
+};
+
+// The player the panel drives. Times are signed 32-bit milliseconds. Operations that the panel relies on
+// (running, pausing, stopping, the clip properties) throw DecoderError when the decoder refuses them; the
+// Device* operations never throw, as their results are not looked at.
+class DecoderControl {
+public:
+    virtual ~DecoderControl() = default;
+
+    // The clip's path as bytes, exactly as the playlist holds it; always opened as a local file.
+    virtual void setInputFileName(const std::string& path) = 0;
+    virtual std::string InputFileName() const = 0;
+
+    // The clip's true length; 0 with no clip loaded.
+    virtual std::int32_t Duration() = 0;
+    // The playback position; 0 with no clip loaded.
+    virtual std::int32_t Position() = 0;
+    // Seeks precisely. Writing the position the decoder already reports (or the target of its last seek)
+    // is no seek. With no clip loaded the value is remembered and read back, not an error.
+    virtual void setPosition(std::int32_t ms) = 0;
+
+    // True: the decoder repeats the clip by itself, seamlessly.
+    virtual bool AutoRepeat() = 0;
+    virtual void setAutoRepeat(bool on) = 0;
+
+    virtual VideoOutput VideoOutputDevice() const = 0;
+    virtual void setVideoOutputDevice(VideoOutput device) = 0;
+
+    // The first call brings the player up (reading decoder.conf); later calls change nothing.
+    virtual void DeviceStartUp() = 0;
+    virtual void DeviceShutDown() = 0;
+    virtual std::int32_t DeviceGetVolume() = 0; // 0..100
+    virtual void DeviceSetVolume(std::int32_t volume) = 0;
+    virtual std::int16_t DeviceGetMute() = 0; // non-zero: muted
+    virtual void DeviceSetMute(std::int16_t mute) = 0;
+
+    // Blocking: returns once the clip named by InputFileName is loaded and running, so Duration is known;
+    // after PlayerPause it resumes the loaded clip instead.
+    virtual void PlayerRun() = 0;
+    virtual void PlayerPause() = 0;
+    virtual void PlayerStop() = 0;
+};

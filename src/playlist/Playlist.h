@@ -1,0 +1,56 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Told about every change of a Playlist, so a list widget can mirror it cheaply.
+class PlaylistListener {
+public:
+    virtual ~PlaylistListener() = default;
+    virtual void entriesAppended(int first, int last) = 0; // inclusive
+    virtual void entryRemoved(int index) = 0;
+    virtual void entriesSwapped(int a, int b) = 0;
+    virtual void entriesCleared() = 0;
+    virtual void selectionChanged(int index) = 0;
+};
+
+// The playlist: entry i is FileBox()[i], the full path as bytes, and ListBox()[i], its file-name part.
+// Both always have the same length and order and share one selected index (-1: none). Paths are never
+// sorted, checked for duplicates or changed.
+class Playlist {
+public:
+    const std::vector<std::string>& FileBox() const { return paths; }
+    const std::vector<std::string>& ListBox() const { return names; }
+    int count() const { return static_cast<int>(paths.size()); }
+    bool empty() const { return paths.empty(); }
+    int selected() const { return selection; }
+
+    // Like a list box: an index outside the entries means no selection.
+    void select(int index);
+
+    // Appends (path, file-name part of path) at the end.
+    void append(std::string path);
+    void append(std::vector<std::string> newPaths);
+    // With nothing selected, selects entry 0 (if any); an existing selection stays.
+    void selectAfterIntake();
+
+    // The editing buttons; each returns whether anything changed.
+    bool moveUp();
+    bool moveDown();
+    bool deleteSelected();
+    bool clear();
+
+    // The selection steps of next and previous, wrapping around the list.
+    void stepNext();
+    void stepPrevious();
+
+    void setListener(PlaylistListener* l) { listener = l; }
+
+private:
+    void swap(int a, int b);
+
+    std::vector<std::string> paths;
+    std::vector<std::string> names;
+    int selection = -1;
+    PlaylistListener* listener = nullptr;
+};
