@@ -1,0 +1,11 @@
+#pragma once
+
+// The random pick of random mode, behind an interface so tests choose the entry.
+class RandomSource {
+public:
+    virtual ~RandomSource() = default;
+    // Starts a fresh sequence from the clock.
+    virtual void reseed() = 0;
+    // A uniform pick from 0 to count - 1; count > 0.
+    virtual int pick(int count) = 0;
+};
