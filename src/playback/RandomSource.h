@@ -9,3 +9,15 @@ public:
     // A uniform pick from 0 to count - 1; count > 0.
     virtual int pick(int count) = 0;
 };
+
+#include <random>
+
+// The program's random source: a Mersenne twister seeded from the clock.
+class ClockRandom : public RandomSource {
+public:
+    void reseed() override;
+    int pick(int count) override;
+
+private:
+    std::mt19937 engine;
+};
