@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
-// Told about every change of a Playlist, so a list widget can mirror it cheaply.
+// Told about every change of a Playlist, once the whole change is made, so a list widget can mirror it
+// cheaply: an append of many entries is one entriesAppended call. selectionChanged follows a change of the
+// selected index, and every entryRemoved, since a list widget may move its own selection when a row goes.
 class PlaylistListener {
 public:
     virtual ~PlaylistListener() = default;
@@ -25,7 +27,7 @@ public:
     bool empty() const { return paths.empty(); }
     int selected() const { return selection; }
 
-    // Like a list box: an index outside the entries means no selection.
+    // Like a list box: an index outside the entries means no selection. Selecting from code is no click.
     void select(int index);
 
     // Appends (path, file-name part of path) at the end.
@@ -40,14 +42,15 @@ public:
     bool deleteSelected();
     bool clear();
 
-    // The selection steps of next and previous, wrapping around the list.
+    // The selection steps of next and previous, wrapping around the list; from no selection, next goes to
+    // the first entry and previous to the last.
     void stepNext();
     void stepPrevious();
 
     void setListener(PlaylistListener* l) { listener = l; }
 
 private:
-    void swap(int a, int b);
+    void swapSelected(int other);
 
     std::vector<std::string> paths;
     std::vector<std::string> names;

@@ -11,7 +11,9 @@
 
 namespace {
 
-[[noreturn]] void fail(const std::string& what) { throw std::system_error(errno, std::generic_category(), what); }
+[[noreturn]] void fail(const std::string& what) {
+    throw std::system_error(errno, std::generic_category(), what);
+}
 
 // Follows a chain of symbolic links to the file that is finally written; a missing final target is fine.
 std::string resolveLinks(const std::string& path) {

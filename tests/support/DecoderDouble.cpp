@@ -51,8 +51,12 @@ void DecoderDouble::setVideoOutputDevice(VideoOutput device) {
     output = device;
 }
 
-void DecoderDouble::DeviceStartUp() { record("DeviceStartUp", "DeviceStartUp"); }
-void DecoderDouble::DeviceShutDown() { record("DeviceShutDown", "DeviceShutDown"); }
+void DecoderDouble::DeviceStartUp() {
+    record("DeviceStartUp", "DeviceStartUp");
+}
+void DecoderDouble::DeviceShutDown() {
+    record("DeviceShutDown", "DeviceShutDown");
+}
 
 std::int32_t DecoderDouble::DeviceGetVolume() {
     record("DeviceGetVolume", "DeviceGetVolume?");
@@ -74,6 +78,12 @@ void DecoderDouble::DeviceSetMute(std::int16_t m) {
     mute = m;
 }
 
-void DecoderDouble::PlayerRun() { record("PlayerRun", "PlayerRun"); }
-void DecoderDouble::PlayerPause() { record("PlayerPause", "PlayerPause"); }
-void DecoderDouble::PlayerStop() { record("PlayerStop", "PlayerStop"); }
+void DecoderDouble::PlayerRun() {
+    record("PlayerRun", "PlayerRun");
+}
+void DecoderDouble::PlayerPause() {
+    record("PlayerPause", "PlayerPause");
+}
+void DecoderDouble::PlayerStop() {
+    record("PlayerStop", "PlayerStop");
+}

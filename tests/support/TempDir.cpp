@@ -20,7 +20,9 @@ TempDir::~TempDir() {
     fs::remove_all(root, ec);
 }
 
-std::string TempDir::file(const std::string& relative) const { return root + "/" + relative; }
+std::string TempDir::file(const std::string& relative) const {
+    return root + "/" + relative;
+}
 
 std::string TempDir::write(const std::string& relative, const std::string& bytes) const {
     const std::string p = file(relative);
@@ -52,4 +54,6 @@ bool FileExists(const std::string& path) {
     return fs::exists(path, ec);
 }
 
-std::string ClipPath(const std::string& name) { return std::string(QUORVEL_CLIPS_DIR) + "/" + name; }
+std::string ClipPath(const std::string& name) {
+    return std::string(QUORVEL_CLIPS_DIR) + "/" + name;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <exception>
+#include <string>
+
+class QWidget;
+
+// Where a failed handler's error goes. The program shows a critical box titled "Quorvel"; a close that came
+// from a signal writes to standard error instead, so a logout never waits on a box; tests capture.
+class ErrorReporter {
+public:
+    virtual ~ErrorReporter() = default;
+    // text as raised; the reporter adds the closing "." the way the box shows it.
+    virtual void report(const std::string& text) = 0;
+};
+
+// The text as the box shows it: ends with "." (added unless it already ends so).
+std::string BoxText(const std::string& text);
+
+class MessageBoxReporter : public ErrorReporter {
+public:
+    explicit MessageBoxReporter(QWidget* owner) : parent(owner) {}
+    void report(const std::string& text) override;
+
+private:
+    QWidget* parent;
+};
+
+class StderrReporter : public ErrorReporter {
+public:
+    void report(const std::string& text) override;
+};
+
+// Runs one Qt event's handler: whatever it throws is reported and the handler simply ends there, so no
+// exception ever reaches the event loop.
+template <class Handler> void Guarded(ErrorReporter& errors, Handler&& handler) noexcept;
+
+void ReportException(ErrorReporter& errors, std::exception_ptr error) noexcept;
+
+template <class Handler> void Guarded(ErrorReporter& errors, Handler&& handler) noexcept {
+    try {
+        handler();
+    } catch (...) {
+        ReportException(errors, std::current_exception());
+    }
+}

@@ -1,0 +1,125 @@
+#include "TForm1.h"
+
+#include "DecoderControl.h"
+#include "Intake.h"
+#include "PlaylistPanel.h"
+#include "WindowPlacement.h"
+
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScreen>
+#include <QUrl>
+
+namespace {
+
+// The raw bytes of a drop's file list; Qt's own drags may carry only URLs, which encode losslessly too.
+std::string UriListBytes(const QMimeData& data) {
+    const QByteArray raw = data.data(QStringLiteral("text/uri-list"));
+    if (!raw.isEmpty())
+        return raw.toStdString();
+    std::string list;
+    for (const QUrl& url : data.urls())
+        list += url.toEncoded().toStdString() + "\r\n";
+    return list;
+}
+
+} // namespace
+
+TForm1::TForm1(Form1Services s)
+    : services(std::move(s)), reporter(&services.errors), ui(BuildForm1Layout(this)),
+      playlistEditor(new PlaylistPanel(
+          entries, services.dialogs,
+          {ui.ListBox, ui.BtAdd, ui.BtDel, ui.BtCls, ui.BtUp, ui.BtDown, ui.BtSave, ui.BtLoad}, this)) {
+    setWindowTitle(QStringLiteral("Quorvel"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setFixedSize(Form1ClientWidth, Form1ClientHeight);
+    Timer1.setInterval(100);
+    connectControls();
+    FormCreate();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::connectControls() {
+    auto click = [this](QPushButton* button, auto handler) {
+        connect(button, &QPushButton::clicked, this, [this, handler] { on(handler); });
+    };
+    PlaylistPanel& p = *playlistEditor;
+    click(ui.BtUp, [&p] { p.BtUpClick(); });
+    click(ui.BtDown, [&p] { p.BtDownClick(); });
+    click(ui.BtDel, [&p] { p.BtDelClick(); });
+    click(ui.BtCls, [&p] { p.BtClsClick(); });
+    click(ui.BtAdd, [&p] { p.BtAddClick(); });
+}
+
+// Start-up, in its fixed order. A failure is reported and skips the remaining steps; the window still
+// opens and runs.
+void TForm1::FormCreate() {
+    on([this] {
+        placeWindow();
+        services.decoder.DeviceStartUp();
+        ui.imgRepeat->setVisible(services.decoder.AutoRepeat());
+        setAcceptDrops(true);
+        services.decoder.DeviceStartUp();
+        TVout();
+        entries.append(GetCommandLine(services.arguments, services.currentFolder));
+        Timer1.start();
+    });
+}
+
+// The saved place pulled inside the primary screen.
+void TForm1::placeWindow() {
+    const QSize desktop = QGuiApplication::primaryScreen()->size();
+    const QSize outer = frameGeometry().size();
+    const WindowPlace p =
+        ClampWindow({0, 0}, outer.width(), outer.height(), desktop.width(), desktop.height());
+    move(p.left, p.top);
+}
+
+void TForm1::TVout() {
+    services.decoder.setVideoOutputDevice(VideoOutput::Television);
+}
+void TForm1::PCout() {
+    services.decoder.setVideoOutputDevice(VideoOutput::Computer);
+}
+
+// Shutdown. Each step runs even when one before it failed: the decoder must always be shut down.
+void TForm1::FormClose() {
+    on([this] { services.decoder.DeviceShutDown(); });
+}
+
+void TForm1::closeFromSignal() {
+    reporter = &stderrReporter;
+    close();
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    if (!closeDone) {
+        closeDone = true;
+        Timer1.stop();
+        FormClose();
+    }
+    event->accept();
+    QCoreApplication::quit();
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+    filesDropped(*event->mimeData());
+    event->acceptProposedAction();
+}
+
+void TForm1::filesDropped(const QMimeData& data) {
+    const std::string list = UriListBytes(data);
+    on([&] { playlistEditor->WMDropFiles(list); });
+}

@@ -1,0 +1,133 @@
+#include "PlaylistFile.h"
+
+#include "AtomicWrite.h"
+#include "PathParts.h"
+#include "Playlist.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+
+class Fd {
+public:
+    explicit Fd(int f) : fd(f) {}
+    ~Fd() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd; }
+
+private:
+    int fd;
+};
+
+PlaylistFileError CannotOpen(const std::string& path) {
+    return PlaylistFileError("ファイル " + path + " は開けません");
+}
+
+std::string ReadAll(const std::string& path) {
+    const Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat st {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0)
+        throw CannotOpen(path);
+    std::string bytes;
+    // The size is a hint only: the file may change while it is read, and some files report none.
+    bytes.resize(static_cast<std::size_t>(std::max<off_t>(st.st_size, 0)) + 1);
+    std::size_t filled = 0;
+    for (;;) {
+        if (filled == bytes.size())
+            bytes.resize(bytes.size() * 2);
+        const ssize_t n = ::read(fd.get(), bytes.data() + filled, bytes.size() - filled);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw CannotOpen(path);
+        if (n == 0)
+            break;
+        filled += static_cast<std::size_t>(n);
+    }
+    bytes.resize(filled);
+    return bytes;
+}
+
+// Calls take(line) for each line, as a view into bytes, so callers copy only the lines they keep.
+template <class Take> void ForEachLine(std::string_view bytes, Take take) {
+    bytes = bytes.substr(0, bytes.find('\0'));
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+        const std::size_t end = std::min(bytes.find_first_of("\r\n", pos), bytes.size());
+        take(bytes.substr(pos, end - pos));
+        const bool crlf = end + 1 < bytes.size() && bytes[end] == '\r' && bytes[end + 1] == '\n';
+        pos = end + (crlf ? 2 : 1);
+    }
+}
+
+// An upper bound on the number of lines, to reserve once.
+std::size_t MaxLines(std::string_view bytes) {
+    return static_cast<std::size_t>(
+               std::count_if(bytes.begin(), bytes.end(), [](char c) { return c == '\n' || c == '\r'; })) +
+           1;
+}
+
+} // namespace
+
+std::vector<std::string> SplitPlaylistLines(std::string_view bytes) {
+    std::vector<std::string> lines;
+    lines.reserve(MaxLines(bytes));
+    ForEachLine(bytes, [&](std::string_view line) { lines.emplace_back(line); });
+    return lines;
+}
+
+std::vector<std::string> ReadPlaylistFile(const std::string& path) {
+    const std::string bytes = ReadAll(path);
+    std::vector<std::string> entries;
+    entries.reserve(MaxLines(bytes));
+    ForEachLine(bytes, [&](std::string_view line) {
+        if (IsMpegName(line))
+            entries.emplace_back(line);
+    });
+    return entries;
+}
+
+void WritePlaylistFile(const std::string& path, const std::vector<std::string>& paths) {
+    std::size_t size = 0;
+    for (const auto& entry : paths)
+        size += entry.size() + 2;
+    std::string bytes;
+    bytes.reserve(size);
+    for (const auto& entry : paths) {
+        if (entry.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos)
+            continue;
+        bytes += entry;
+        bytes += "\r\n";
+    }
+    try {
+        WriteFileAtomically(path, bytes);
+    } catch (const std::system_error&) {
+        throw PlaylistFileError("ファイル " + path + " を作成できません");
+    }
+}
+
+void LoadPlaylistInto(Playlist& playlist, const std::string& path) {
+    playlist.clear();
+    playlist.append(ReadPlaylistFile(path));
+    playlist.select(0);
+}
+
+std::string WithListExtension(std::string path) {
+    std::string tail = path.substr(path.size() - std::min<std::size_t>(path.size(), 4));
+    for (char& c : tail)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    if (tail != ".lst")
+        path += ".lst";
+    return path;
+}

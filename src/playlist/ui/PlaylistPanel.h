@@ -1,0 +1,60 @@
+#pragma once
+
+#include "FileDialogs.h"
+#include "Playlist.h"
+
+#include <QObject>
+#include <string>
+
+class QListView;
+class QPushButton;
+class PlaylistListModel;
+
+// The list and its buttons beside it, as the window placed them.
+struct PlaylistControls {
+    QListView* ListBox = nullptr;
+    QPushButton* BtAdd = nullptr;
+    QPushButton* BtDel = nullptr;
+    QPushButton* BtCls = nullptr;
+    QPushButton* BtUp = nullptr;
+    QPushButton* BtDown = nullptr;
+    QPushButton* BtSave = nullptr;
+    QPushButton* BtLoad = nullptr;
+};
+
+// The playlist as the panel shows and edits it: the list's clicks, the editing buttons, files dropped on
+// the window and chosen in the dialogs, and the playlist files. Handlers throw on failure; the window
+// reports.
+class PlaylistPanel : public QObject {
+    Q_OBJECT
+public:
+    static constexpr const char* MpegFilter =
+        "MPEG files|*.MPG;*.M2V;*.M2P;*.MPEG;*.DAT;*.VOB;*.MPV;*.MPS;*.PSS;*.VRO;";
+    static constexpr const char* ListFilter = "List file|*.lst;";
+
+    PlaylistPanel(Playlist& playlist, FileDialogs& dialogs, PlaylistControls controls,
+                  QObject* parent = nullptr);
+
+    void ListBoxClick();
+    void BtUpClick();
+    void BtDownClick();
+    void BtDelClick();
+    void BtClsClick();
+    void BtAddClick();
+    void OpenDialogCanClose(const std::vector<std::string>& chosen);
+    // The raw bytes of a drop's "text/uri-list".
+    void WMDropFiles(const std::string& uriList);
+
+    PlaylistListModel* model() const { return listModel; }
+
+signals:
+    void doubleClicked();
+
+private:
+    void followSelection(int index);
+
+    Playlist& playlist;
+    FileDialogs& dialogs;
+    PlaylistControls controls;
+    PlaylistListModel* listModel;
+};

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "ErrorReporter.h"
+#include "FileDialogs.h"
+#include "RandomSource.h"
+
+#include <deque>
+#include <string>
+#include <vector>
+
+// Keeps the errors a box would have shown, as the box would show them.
+class CapturingReporter : public ErrorReporter {
+public:
+    std::vector<std::string> shown;
+    void report(const std::string& text) override { shown.push_back(BoxText(text)); }
+};
+
+// Dialogs that answer what the test queued; an empty queue is a cancel.
+class ScriptedDialogs : public FileDialogs {
+public:
+    std::deque<std::vector<std::string>> openFiles;
+    std::deque<std::string> openFile;
+    std::deque<std::string> saveFile;
+    std::deque<bool> overwrite;
+    std::vector<std::string> filtersShown;
+    int questionsAsked = 0;
+
+    std::vector<std::string> OpenFiles(const std::string& filter) override;
+    std::optional<std::string> OpenFile(const std::string& filter) override;
+    std::optional<std::string> SaveFile(const std::string& filter) override;
+    bool ConfirmOverwrite() override;
+};
+
+// Picks the entries the test queued, in order; counts the reseeds.
+class ScriptedRandom : public RandomSource {
+public:
+    std::deque<int> picks;
+    int reseeds = 0;
+    void reseed() override { ++reseeds; }
+    int pick(int count) override;
+};
