@@ -34,13 +34,18 @@ TForm1::TForm1(Form1Services s)
     : services(std::move(s)), reporter(&services.errors), ui(BuildForm1Layout(this)),
       playlistEditor(new PlaylistPanel(
           entries, services.dialogs,
-          {ui.ListBox, ui.BtAdd, ui.BtDel, ui.BtCls, ui.BtUp, ui.BtDown, ui.BtSave, ui.BtLoad}, this)) {
+          {ui.ListBox, ui.BtAdd, ui.BtDel, ui.BtCls, ui.BtUp, ui.BtDown, ui.BtSave, ui.BtLoad}, this)),
+      player(services.decoder, entries, services.random,
+             {ui.SeekBar, ui.lTime, ui.lFileName, ui.imgPlay, ui.imgStop, ui.imgPause, ui.imgRepeat,
+              ui.imgListPlay, ui.imgListRepeat, ui.imgRandom, &Timer1}),
+      progress(player, services.decoder, entries) {
     setWindowTitle(QStringLiteral("Quorvel"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(Form1ClientWidth, Form1ClientHeight);
     Timer1.setInterval(100);
     connectControls();
+    connectTransport();
     FormCreate();
 }
 
@@ -56,20 +61,47 @@ void TForm1::connectControls() {
     click(ui.BtDel, [&p] { p.BtDelClick(); });
     click(ui.BtCls, [&p] { p.BtClsClick(); });
     click(ui.BtAdd, [&p] { p.BtAddClick(); });
+    click(ui.BtSave, [&p] { p.BtSaveClick(); });
+    click(ui.BtLoad, [&p] { p.BtLoadClick(); });
+}
+
+void TForm1::connectTransport() {
+    auto click = [this](QPushButton* button, void (Transport::*handler)()) {
+        connect(button, &QPushButton::clicked, this,
+                [this, handler] { on([this, handler] { (player.*handler)(); }); });
+    };
+    click(ui.BtStop, &Transport::BtStopClick);
+    click(ui.BtPause, &Transport::BtPauseClick);
+    click(ui.BtPlay, &Transport::BtPlayClick);
+    click(ui.BtRW, &Transport::BtRWClick);
+    click(ui.BtFF, &Transport::BtFFClick);
+    click(ui.BtRepeat, &Transport::BtRepeatClick);
+    click(ui.btListPlay, &Transport::btListPlayClick);
+    click(ui.btRandom, &Transport::btRandomClick);
+    connect(playlistEditor, &PlaylistPanel::doubleClicked, this,
+            [this] { on([this] { player.ListBoxDblClick(); }); });
+    connect(&Timer1, &QTimer::timeout, this, [this] { on([this] { progress.Timer1Timer(); }); });
+    // A seek the user makes with the bar has no handler around it to end; its failure is reported here.
+    player.reportError = [this](std::exception_ptr error) { ReportException(*reporter, error); };
 }
 
 // Start-up, in its fixed order. A failure is reported and skips the remaining steps; the window still
 // opens and runs.
 void TForm1::FormCreate() {
     on([this] {
+        Timer1.start();
         placeWindow();
         services.decoder.DeviceStartUp();
-        ui.imgRepeat->setVisible(services.decoder.AutoRepeat());
+        player.ShowAutoRepeat();
+        player.DeriveListPlayMode();
         setAcceptDrops(true);
         services.decoder.DeviceStartUp();
         TVout();
         entries.append(GetCommandLine(services.arguments, services.currentFolder));
-        Timer1.start();
+        if (!entries.empty()) {
+            entries.select(0);
+            player.BtPlayClick();
+        }
     });
 }
 
@@ -119,7 +151,7 @@ void TForm1::dropEvent(QDropEvent* event) {
     event->acceptProposedAction();
 }
 
-void TForm1::filesDropped(const QMimeData& data) {
-    const std::string list = UriListBytes(data);
+void TForm1::filesDropped(const QMimeData& dropped) {
+    const std::string list = UriListBytes(dropped);
     on([&] { playlistEditor->WMDropFiles(list); });
 }

@@ -3,6 +3,8 @@
 #include "ErrorReporter.h"
 #include "Form1Layout.h"
 #include "Playlist.h"
+#include "ProgressTimer.h"
+#include "Transport.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -51,6 +53,8 @@ public:
     Playlist& playlist() { return entries; }
     const Form1Controls& controls() const { return ui; }
     PlaylistPanel& playlistPanel() { return *playlistEditor; }
+    Transport& transport() { return player; }
+    ProgressTimer& progressTimer() { return progress; }
     bool closed() const { return closeDone; }
 
 protected:
@@ -63,6 +67,7 @@ private:
         Guarded(*reporter, std::forward<Handler>(handler));
     }
     void connectControls();
+    void connectTransport();
     void placeWindow();
 
     Form1Services services;
@@ -72,5 +77,7 @@ private:
     Playlist entries;
     PlaylistPanel* playlistEditor;
     QTimer Timer1;
+    Transport player;
+    ProgressTimer progress;
     bool closeDone = false;
 };

@@ -1,1 +1,5 @@
-int main() { return 0; }
+#include "Program.h"
+
+int main(int argc, char** argv) {
+    return RunProgram(argc, argv);
+}

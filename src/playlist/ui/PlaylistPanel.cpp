@@ -1,11 +1,13 @@
 #include "PlaylistPanel.h"
 
 #include "Intake.h"
+#include "PlaylistFile.h"
 #include "PlaylistListModel.h"
 
 #include <QItemSelectionModel>
 #include <QListView>
 #include <QPushButton>
+#include <sys/stat.h>
 
 PlaylistPanel::PlaylistPanel(Playlist& p, FileDialogs& d, PlaylistControls c, QObject* parent)
     : QObject(parent), playlist(p), dialogs(d), controls(c), listModel(new PlaylistListModel(p, this)) {
@@ -70,4 +72,32 @@ void PlaylistPanel::OpenDialogCanClose(const std::vector<std::string>& chosen) {
 void PlaylistPanel::WMDropFiles(const std::string& uriList) {
     playlist.append(DroppedMpegFiles(uriList));
     playlist.selectAfterIntake();
+}
+
+void PlaylistPanel::BtSaveClick() {
+    if (const auto chosen = dialogs.SaveFile(ListFilter))
+        SaveDialogCanClose(*chosen);
+}
+
+// An existing file is replaced only when the user says so.
+void PlaylistPanel::SaveDialogCanClose(const std::string& chosen) {
+    const std::string path = WithListExtension(chosen);
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !dialogs.ConfirmOverwrite())
+        return;
+    WritePlaylistFile(path, playlist.FileBox());
+}
+
+void PlaylistPanel::BtLoadClick() {
+    if (const auto chosen = dialogs.OpenFile(ListFilter))
+        ListOpenDialogCanClose(*chosen);
+}
+
+void PlaylistPanel::ListOpenDialogCanClose(const std::string& chosen) {
+    LoadPlaylistInto(playlist, chosen);
+    ListBoxClick();
+}
+
+std::string PlaylistPanel::DefaultPlaylistPath(const std::string& programFolder) {
+    return programFolder + "default.lst";
 }

@@ -45,6 +45,14 @@ public:
     // The raw bytes of a drop's "text/uri-list".
     void WMDropFiles(const std::string& uriList);
 
+    void BtSaveClick();
+    void SaveDialogCanClose(const std::string& chosen);
+    void BtLoadClick();
+    void ListOpenDialogCanClose(const std::string& chosen);
+
+    // "default.lst" in the program folder (which ends in "/").
+    static std::string DefaultPlaylistPath(const std::string& programFolder);
+
     PlaylistListModel* model() const { return listModel; }
 
 signals:

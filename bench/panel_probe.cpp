@@ -1,0 +1,12 @@
+// The real program, which reports ready once its panel is shown and then ends.
+#include "ProcessTimer.h"
+#include "Program.h"
+
+#include <QCoreApplication>
+
+int main(int argc, char** argv) {
+    return RunProgram(argc, argv, [] {
+        SignalReady();
+        QCoreApplication::quit();
+    });
+}

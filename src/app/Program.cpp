@@ -1,0 +1,82 @@
+#include "Program.h"
+
+#include "Intake.h"
+#include "MpvDecoder.h"
+#include "ProgramFolder.h"
+#include "QtFileDialogs.h"
+#include "RandomSource.h"
+#include "SignalClose.h"
+#include "SingleInstance.h"
+#include "TForm1.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <clocale>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+// Without a display the panel still runs, on the offscreen platform, rather than aborting in Qt.
+void chooseHeadlessPlatform() {
+    if (std::getenv("QT_QPA_PLATFORM") || std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"))
+        return;
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+}
+
+} // namespace
+
+int RunProgram(int argc, char** argv, const std::function<void()>& onShown) {
+    SignalClose::InstallHandlers();
+    SingleInstance instance;
+    if (!instance.acquired())
+        return 0;
+
+    // The command line as the bytes it came in, before Qt takes its own options out of argv.
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+
+    chooseHeadlessPlatform();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quorvel"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Quorvel"));
+    // The video window is a top-level window too: the program ends with the panel, not with the last
+    // window.
+    QApplication::setQuitOnLastWindowClosed(false);
+    std::setlocale(LC_NUMERIC, "C"); // libmpv parses numbers in the C locale
+
+    MessageBoxReporter errors(nullptr);
+    MpvDecoder* mpv = nullptr;
+    const DecoderFactory makeMpv = [&mpv](const std::string& folder) {
+        auto made = std::make_unique<MpvDecoder>(folder);
+        mpv = made.get();
+        return made;
+    };
+    // Keys pressed in the video window reach the panel's key handling.
+    const auto keysToPanel = [&mpv](QWidget& panel) { mpv->setKeyTarget(&panel); };
+    return RunPanel(makeMpv, errors, arguments, onShown, keysToPanel);
+}
+
+int RunPanel(const DecoderFactory& makeDecoder, ErrorReporter& errors,
+             const std::vector<std::string>& arguments, const std::function<void()>& onShown,
+             const std::function<void(QWidget&)>& onPanel) {
+    const std::string programFolder = ProgramFolder();
+    std::unique_ptr<DecoderControl> decoder;
+    try {
+        decoder = makeDecoder(programFolder);
+    } catch (const std::exception& e) {
+        errors.report(e.what());
+        return 1;
+    }
+
+    ClockRandom random;
+    QtFileDialogs dialogs(nullptr);
+    TForm1 form({*decoder, dialogs, random, errors, programFolder, arguments, CurrentFolder()});
+    if (onPanel)
+        onPanel(form);
+    SignalClose signalClose;
+    QObject::connect(&signalClose, &SignalClose::closeRequested, &form, &TForm1::closeFromSignal);
+    form.show();
+    if (onShown)
+        QTimer::singleShot(0, &form, onShown);
+    return QApplication::exec();
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class DecoderControl;
+class ErrorReporter;
+class QWidget;
+
+// Makes the decoder for a program folder; throws DecoderUnavailable when it cannot come up.
+using DecoderFactory = std::function<std::unique_ptr<DecoderControl>(const std::string& programFolder)>;
+
+// The whole program: single-instance guard, application, decoder, panel, event loop. Returns the exit
+// code. onShown, when given, runs once the panel is on screen (benchmarks time the start-up with it).
+int RunProgram(int argc, char** argv, const std::function<void()>& onShown = {});
+
+// The part after the application object exists: the decoder, the panel and the event loop. A decoder that
+// cannot come up is reported and ends the program with 1 before any window opens. onPanel, when given, is
+// handed the panel as soon as it exists.
+int RunPanel(const DecoderFactory& makeDecoder, ErrorReporter& errors,
+             const std::vector<std::string>& arguments, const std::function<void()>& onShown,
+             const std::function<void(QWidget&)>& onPanel = {});

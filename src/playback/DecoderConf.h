@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// One line of decoder.conf: an option of the decoder (libmpv's option names and value syntax).
+struct DecoderOption {
+    std::string name;
+    std::string value;
+
+    bool operator==(const DecoderOption&) const = default;
+};
+
+// "name=value" a line; "#" comments and blank lines are skipped, spaces around name and value dropped, one
+// pair of double quotes around a value removed. A bare name means "yes", as in mpv's own configuration files.
+std::vector<DecoderOption> ParseDecoderConf(std::string_view text);
+
+// A missing or unreadable file holds no options.
+std::vector<DecoderOption> ReadDecoderConf(const std::string& path);

@@ -1,0 +1,290 @@
+#include "MpegStreamScan.h"
+
+#include <bit>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+#include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+constexpr std::uint8_t kPictureStart = 0x00;
+constexpr std::uint8_t kSequenceHeader = 0xB3;
+constexpr std::uint8_t kExtension = 0xB5;
+constexpr std::uint8_t kFirstSystemCode = 0xB9; // program end, pack, system header, PES stream ids
+constexpr unsigned kSequenceExtensionId = 1;
+constexpr unsigned kPictureCodingExtensionId = 8;
+constexpr unsigned kFramePicture = 3;
+
+struct Rate {
+    std::int64_t num, den;
+};
+// frame_rate_code 1..8; 0 and 9..15 are forbidden or reserved.
+constexpr std::array<Rate, 9> kFrameRates{{
+    {0, 1},
+    {24000, 1001},
+    {24, 1},
+    {25, 1},
+    {30000, 1001},
+    {30, 1},
+    {50, 1},
+    {60000, 1001},
+    {60, 1},
+}};
+
+// Header bytes we read after a start-code prefix, the code byte included, given the bytes seen so far.
+std::size_t BytesNeeded(const std::uint8_t* h, std::size_t available) {
+    if (available < 1)
+        return 1;
+    if (h[0] == kSequenceHeader)
+        return 5;
+    if (h[0] != kExtension)
+        return 1;
+    if (available < 2)
+        return 2;
+    switch (h[1] >> 4) {
+    case kSequenceExtensionId:
+        return 7;
+    case kPictureCodingExtensionId:
+        return 5;
+    default:
+        return 2;
+    }
+}
+
+// Zero bytes at the end of bytes, counted up to 2; carried counts the zeros before bytes.
+unsigned TrailingZeros(const std::uint8_t* bytes, std::size_t size, unsigned carried) {
+    unsigned count = 0;
+    while (count < 2 && count < size && bytes[size - 1 - count] == 0)
+        ++count;
+    if (count == size)
+        count = std::min(2u, count + carried);
+    return count;
+}
+
+// Calls found(at) for every start-code prefix 00 00 01 that lies wholly within data, in order. Coded
+// pictures are full of 0x00 and 0x01 bytes, so the search tests 16 positions at once where it can.
+template <typename Found> void ForEachPrefix(const std::uint8_t* data, std::size_t size, Found found) {
+    std::size_t at = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i one = _mm_set1_epi8(1);
+    for (; at + 18 <= size; at += 16) {
+        const auto* p = reinterpret_cast<const __m128i*>(data + at);
+        const __m128i first = _mm_cmpeq_epi8(_mm_loadu_si128(p), zero);
+        const __m128i second =
+            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + 1)), zero);
+        const __m128i third =
+            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + 2)), one);
+        auto mask =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_and_si128(first, second), third)));
+        while (mask) {
+            found(at + static_cast<std::size_t>(std::countr_zero(mask)));
+            mask &= mask - 1;
+        }
+    }
+#endif
+    for (; at + 2 < size; ++at)
+        if (data[at] == 0 && data[at + 1] == 0 && data[at + 2] == 1)
+            found(at);
+}
+
+// Display time of one MPEG-2 picture in fields.
+unsigned FieldsShown(unsigned structure, bool topFirst, bool repeatFirst, bool progressiveSequence) {
+    if (structure != kFramePicture)
+        return 1;
+    if (!progressiveSequence)
+        return repeatFirst ? 3 : 2;
+    if (!repeatFirst)
+        return 2;
+    return topFirst ? 6 : 4;
+}
+
+} // namespace
+
+void MpegStreamScan::feed(std::span<const std::uint8_t> bytes) {
+    if (system)
+        return;
+    if (collecting)
+        completePending(bytes);
+    const std::uint8_t* data = bytes.data();
+    const std::size_t size = bytes.size();
+    // A prefix whose zeros lie at the end of the previous chunk.
+    if (size >= 1 && data[0] == 1 && zeros >= 2)
+        startCode(data + 1, size - 1);
+    else if (size >= 2 && data[0] == 0 && data[1] == 1 && zeros >= 1)
+        startCode(data + 2, size - 2);
+    ForEachPrefix(data, size, [&](std::size_t at) { startCode(data + at + 3, size - at - 3); });
+    zeros = TrailingZeros(data, size, zeros);
+}
+
+// The bytes of a cut header are copied, not consumed: the start-code search still goes over them.
+void MpegStreamScan::completePending(std::span<const std::uint8_t> bytes) {
+    for (const std::uint8_t byte : bytes) {
+        pending[pendingSize++] = byte;
+        if (pendingSize >= BytesNeeded(pending.data(), pendingSize)) {
+            collecting = false;
+            header(pending.data(), pendingSize);
+            return;
+        }
+    }
+}
+
+void MpegStreamScan::startCode(const std::uint8_t* h, std::size_t available) {
+    if (collecting) { // a start code inside a cut header: the stream is damaged there; keep what arrived
+        collecting = false;
+        header(pending.data(), pendingSize);
+    }
+    const std::size_t needed = BytesNeeded(h, available);
+    if (needed <= available) {
+        header(h, needed);
+        return;
+    }
+    std::memcpy(pending.data(), h, available);
+    pendingSize = available;
+    collecting = true;
+}
+
+void MpegStreamScan::finish() {
+    if (collecting) {
+        collecting = false;
+        header(pending.data(), pendingSize);
+    }
+    endPicture();
+}
+
+void MpegStreamScan::header(const std::uint8_t* h, std::size_t size) {
+    if (size == 0)
+        return;
+    const std::uint8_t code = h[0];
+    if (code >= kFirstSystemCode) {
+        system = system || inSequence;
+        return;
+    }
+    if (code == kPictureStart)
+        pictureStart();
+    else if (code == kSequenceHeader && size >= 5)
+        sequenceHeader(h + 1);
+    else if (code == kExtension && size >= 7 && (h[1] >> 4) == kSequenceExtensionId)
+        sequenceExtension(h + 1);
+    else if (code == kExtension && size >= 5 && (h[1] >> 4) == kPictureCodingExtensionId)
+        pictureCodingExtension(h + 1);
+}
+
+void MpegStreamScan::sequenceHeader(const std::uint8_t* payload) {
+    endPicture();
+    inSequence = true;
+    progressiveSequence = false; // MPEG-1 has no sequence extension; MPEG-2's follows at once
+    const unsigned code = payload[3] & 0x0F;
+    if (code == 0 || code >= kFrameRates.size()) {
+        badRate = true;
+        return;
+    }
+    baseNum = kFrameRates[code].num;
+    baseDen = kFrameRates[code].den;
+    setRate(baseNum, baseDen);
+}
+
+void MpegStreamScan::sequenceExtension(const std::uint8_t* payload) {
+    if (!inSequence)
+        return;
+    progressiveSequence = (payload[1] >> 3) & 1;
+    const unsigned extensionN = (payload[5] >> 5) & 0x03;
+    const unsigned extensionD = payload[5] & 0x1F;
+    setRate(baseNum * (extensionN + 1), baseDen * (extensionD + 1));
+}
+
+void MpegStreamScan::pictureCodingExtension(const std::uint8_t* payload) {
+    if (!pictureOpen)
+        return;
+    const unsigned structure = payload[2] & 0x03;
+    const bool topFirst = (payload[3] >> 7) & 1;
+    const bool repeatFirst = (payload[3] >> 1) & 1;
+    pictureFields = FieldsShown(structure, topFirst, repeatFirst, progressiveSequence);
+}
+
+void MpegStreamScan::pictureStart() {
+    if (!inSequence)
+        return; // before the first sequence header nothing can be decoded
+    endPicture();
+    pictureOpen = true;
+    pictureFields = 2; // an MPEG-1 picture, or MPEG-2 until its coding extension says otherwise
+}
+
+void MpegStreamScan::endPicture() {
+    if (!pictureOpen)
+        return;
+    pictureOpen = false;
+    fieldsAtRate += pictureFields;
+    ++pictureCount;
+}
+
+void MpegStreamScan::setRate(std::int64_t num, std::int64_t den) {
+    if (num * rateDen == rateNum * den)
+        return;
+    if (rateNum > 0)
+        msBefore += static_cast<double>(fieldsAtRate) * 1000.0 * static_cast<double>(rateDen) /
+                    (2.0 * static_cast<double>(rateNum));
+    fieldsAtRate = 0;
+    rateNum = num;
+    rateDen = den;
+}
+
+std::optional<std::int64_t> MpegStreamScan::lengthMs() const {
+    if (!inSequence || system || badRate || rateNum <= 0)
+        return std::nullopt;
+    const std::int64_t fields = fieldsAtRate + (pictureOpen ? pictureFields : 0);
+    // Whole milliseconds at this rate, rounded, in integers so long streams stay exact.
+    const std::int64_t scaled = fields * 1000 * rateDen;
+    const std::int64_t atRate = (scaled + rateNum) / (2 * rateNum);
+    return std::llround(msBefore) + atRate;
+}
+
+namespace {
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int descriptor) : fd(descriptor) {}
+    ~FileDescriptor() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd; }
+
+private:
+    int fd;
+};
+
+} // namespace
+
+std::optional<std::int64_t> MpegVideoFileLengthMs(const std::string& path, std::stop_token stop) {
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.get() < 0)
+        return std::nullopt;
+    ::posix_fadvise(file.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    std::vector<std::uint8_t> buffer(kMpegScanChunkBytes);
+    MpegStreamScan scan;
+    for (;;) {
+        if (stop.stop_requested())
+            return std::nullopt;
+        const ssize_t got = ::read(file.get(), buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return std::nullopt;
+        if (got == 0)
+            break;
+        scan.feed({buffer.data(), static_cast<std::size_t>(got)});
+        if (scan.systemStream())
+            return std::nullopt;
+    }
+    scan.finish();
+    return scan.lengthMs();
+}

@@ -1,0 +1,363 @@
+#include "MpvDecoder.h"
+
+#include "DecoderConf.h"
+#include "LengthScan.h"
+#include "MpvNames.h"
+#include "VideoWindow.h"
+
+#include <QGuiApplication>
+#include <QObject>
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+#include <limits>
+
+using namespace std::chrono_literals;
+using namespace mpvname;
+
+namespace {
+
+struct FixedOption {
+    const char* name;
+    const char* value;
+    bool required; // the built-in scripts' switches exist only in builds with Lua
+};
+
+// Never the user's mpv configuration, scripts, key bindings or saved positions; no network or URL handling;
+// the clip stays loaded at its end (keep-open, without pausing there) so the position stays at the end.
+constexpr FixedOption kFixedOptions[] = {
+    {"config", "no", true},
+    {"load-scripts", "no", true},
+    {"osc", "no", false},
+    {"ytdl", "no", false},
+    {"load-stats-overlay", "no", false},
+    {"load-osd-console", "no", false},
+    {"load-auto-profiles", "no", false},
+    {"input-default-bindings", "no", true},
+    {"input-vo-keyboard", "no", true},
+    {"terminal", "no", true},
+    {"resume-playback", "no", true},
+    {"save-position-on-quit", "no", true},
+    {"idle", "yes", true},
+    {"keep-open", "yes", true},
+    {"keep-open-pause", "no", true},
+    {"force-window", "no", true},
+    {kVo, kNullOutput, true}, // until DeviceStartUp knows whether there is a screen
+    // Only libavformat's demuxers: not mpv's playlist, EDL or CUE readers, which open further files.
+    {"demuxer", "lavf", true},
+    {"demuxer-lavf-o", "protocol_whitelist=file", true},
+    {"load-unsafe-playlists", "no", true},
+    {"access-references", "no", true},
+    {"sub-auto", "no", true},
+    {"audio-file-auto", "no", true},
+    // An exact seek in a program stream starts decoding at the first keyframe the demuxer finds after its
+    // seek point, up to a GOP late; starting a second earlier covers GOPs of up to about a second.
+    {"hr-seek-demuxer-offset", "1.0", true},
+};
+
+constexpr auto kLoadTimeout = 10s;
+constexpr auto kScanTimeout = 30s;
+constexpr auto kEchoTimeout = 1s;
+
+// Every path is a local file: a relative one gets "./", so that "http://host/a.mpg" or "av://x" is a folder
+// name like any other. An absolute path cannot be taken for a URL (a protocol starts with a letter).
+std::string LocalPath(const std::string& path) {
+    return !path.empty() && path[0] == '/' ? path : "./" + path;
+}
+
+std::int32_t Milliseconds(double seconds) {
+    const double ms = std::round(seconds * 1000.0);
+    return static_cast<std::int32_t>(std::clamp(ms, 0.0, double(std::numeric_limits<std::int32_t>::max())));
+}
+
+std::string SecondsText(std::int32_t ms) {
+    const std::string fraction = std::to_string(1000 + ms % 1000).substr(1);
+    return std::to_string(ms / 1000) + "." + fraction;
+}
+
+std::int64_t EntryId(const mpv_node& result) {
+    if (result.format != MPV_FORMAT_NODE_MAP)
+        return -1;
+    for (int i = 0; i < result.u.list->num; ++i)
+        if (std::string_view(result.u.list->keys[i]) == "playlist_entry_id" &&
+            result.u.list->values[i].format == MPV_FORMAT_INT64)
+            return result.u.list->values[i].u.int64;
+    return -1;
+}
+
+} // namespace
+
+MpvDecoder::MpvDecoder(std::string folder)
+    : programFolder(std::move(folder)), pump(std::make_unique<QObject>()) {
+    handle.reset(mpv_create());
+    if (!handle)
+        throw DecoderUnavailable("libmpv could not be created");
+    setFixedOptions();
+    if (const int error = mpv_initialize(handle.get()); error < 0)
+        throw DecoderUnavailable(std::string("libmpv could not be initialised: ") + mpv_error_string(error));
+    mpv_observe_property(handle.get(), observe::kPause, kPause, MPV_FORMAT_FLAG);
+    mpv_observe_property(handle.get(), observe::kLoopFile, kLoopFile, MPV_FORMAT_STRING);
+    mpv_set_wakeup_callback(handle.get(), &MpvDecoder::onWakeup, this);
+}
+
+MpvDecoder::~MpvDecoder() {
+    DeviceShutDown();
+}
+
+void MpvDecoder::setFixedOptions() {
+    for (const FixedOption& option : kFixedOptions) {
+        const int error = mpv_set_option_string(handle.get(), option.name, option.value);
+        if (error < 0 && (option.required || error != MPV_ERROR_OPTION_NOT_FOUND))
+            throw DecoderUnavailable(std::string("libmpv refuses the option ") + option.name + "=" +
+                                     option.value + ": " + mpv_error_string(error));
+    }
+}
+
+mpv_handle* MpvDecoder::requireHandle() const {
+    if (!handle)
+        throw DecoderError("the decoder is shut down");
+    return handle.get();
+}
+
+void MpvDecoder::DeviceStartUp() {
+    if (started || !handle)
+        return;
+    started = true;
+    std::string tvScreen;
+    bool voNull = false;
+    for (const DecoderOption& option : ReadDecoderConf(programFolder + "decoder.conf")) {
+        if (option.name == kFsScreen) {
+            tvScreen = option.value;
+            continue;
+        }
+        if (option.name == kVo)
+            voNull = option.value == kNullOutput;
+        if (const int error = mpv_set_option_string(handle.get(), option.name.c_str(), option.value.c_str());
+            error < 0)
+            std::cerr << "decoder.conf: option " << option.name << " not taken: " << mpv_error_string(error)
+                      << '\n';
+    }
+    setUpVideo(voNull, tvScreen);
+}
+
+// The picture goes to our window, unless there is no screen to show it on or decoder.conf turns video off.
+void MpvDecoder::setUpVideo(bool voNull, const std::string& tvScreen) {
+    const QString platform = qGuiApp ? QGuiApplication::platformName() : QString();
+    const bool headless = platform.isEmpty() || platform == "offscreen" || platform == "minimal";
+    const bool embedded = !voNull && !headless;
+    mpv_set_option_string(handle.get(), kVo, embedded ? kEmbeddedOutput : kNullOutput);
+    if (!embedded)
+        return;
+    window = std::make_unique<VideoWindow>(handle.get(), tvScreen);
+    window->setKeyTarget(keyTarget);
+}
+
+void MpvDecoder::setKeyTarget(QWidget* target) {
+    keyTarget = target;
+    if (window)
+        window->setKeyTarget(target);
+}
+
+void MpvDecoder::DeviceShutDown() {
+    if (!handle)
+        return;
+    mpv_set_wakeup_callback(handle.get(), nullptr, nullptr);
+    pump.reset(); // drops drains still queued
+    scan.reset();
+    window.reset(); // frees the render context, with its GL context current, before the handle goes
+    handle.reset();
+    clip = Clip{};
+    seek.clear();
+}
+
+void MpvDecoder::PlayerRun() {
+    requireHandle();
+    if (clip.stage == Stage::Loaded && paused && clip.path == inputFileName) {
+        setFlagBlocking(kPause, false, paused);
+        return;
+    }
+    loadBlocking();
+}
+
+// Blocking, up to kLoadTimeout (+ kScanTimeout for an elementary stream): loads InputFileName and returns
+// once mpv has it loaded and its length is known; playback has started from 0 meanwhile.
+void MpvDecoder::loadBlocking() {
+    mpv_handle* mpv = requireHandle();
+    closeClip();
+    const std::string path = inputFileName;
+    const std::string local = LocalPath(path);
+    clip.generation = ++loads;
+    clip.path = path;
+    clip.stage = Stage::Loading;
+    if (window)
+        window->showFor(outputDevice);
+    setFlagBlocking(kPause, false, paused);
+    scan = std::make_unique<LengthScan>(local); // runs while mpv loads; dropped unless the clip needs it
+    const char* args[] = {"loadfile", local.c_str(), "replace", nullptr};
+    MpvNode result;
+    if (const int error = mpv_command_ret(mpv, args, result.out()); error < 0)
+        failLoad(path, mpv_error_string(error));
+    result.markFilled();
+    clip.entryId = EntryId(result.get());
+    const bool answered = waitBlocking(
+        [this] {
+            return clip.stage != Stage::Loading && (clip.stage != Stage::Loaded || clip.durationReported);
+        },
+        Clock::now() + kLoadTimeout);
+    if (!answered)
+        failLoad(path, "no answer from the decoder");
+    if (clip.stage == Stage::Failed)
+        failLoad(path, clip.failure);
+    if (clip.elementary)
+        awaitLength();
+    scan.reset();
+}
+
+// An elementary stream states no length, and mpv's own figure is a guess that grows as it reads ahead: the
+// scan gives the true one. Should it fail or run out of time, mpv's guess is all there is.
+void MpvDecoder::awaitLength() {
+    clip.scannedMs = scan->wait(Clock::now() + kScanTimeout);
+    if (!clip.scannedMs)
+        std::cerr << "Quorvel: the length of " << clip.path << " could not be found; it may end early\n";
+}
+
+void MpvDecoder::failLoad(const std::string& path, const std::string& reason) {
+    const char* args[] = {"stop", nullptr};
+    mpv_command(handle.get(), args);
+    closeClip();
+    throw DecoderError("ファイル " + path + " は開けません (" + reason + ")");
+}
+
+void MpvDecoder::closeClip() {
+    if (handle && clip.generation != 0)
+        for (const auto property : {observe::ClipProperty::TimePos, observe::ClipProperty::Duration,
+                                    observe::ClipProperty::EofReached})
+            mpv_unobserve_property(handle.get(), observe::ClipId(clip.generation, property));
+    clip = Clip{};
+    scan.reset();
+    seek.clear();
+    lastReported.reset();
+    lastSeekTarget.reset();
+}
+
+// Blocking, briefly: sets a flag and waits for mpv to report it, so that a read right after sees it.
+void MpvDecoder::setFlagBlocking(const char* name, bool value, const bool& reported) {
+    int flag = value ? 1 : 0;
+    if (const int error = mpv_set_property(requireHandle(), name, MPV_FORMAT_FLAG, &flag); error < 0)
+        throw DecoderError(std::string(name) + ": " + mpv_error_string(error));
+    waitBlocking([&] { return reported == value; }, Clock::now() + kEchoTimeout);
+}
+
+void MpvDecoder::PlayerPause() {
+    setFlagBlocking(kPause, true, paused);
+}
+
+void MpvDecoder::PlayerStop() {
+    const char* args[] = {"stop", nullptr};
+    const int error = mpv_command(requireHandle(), args);
+    closeClip();
+    positionUnloaded = 0;
+    if (error < 0)
+        throw DecoderError(std::string("stop: ") + mpv_error_string(error));
+}
+
+void MpvDecoder::setAutoRepeat(bool on) {
+    const char* value = on ? kLoopForever : kNo;
+    if (const int error = mpv_set_property_string(requireHandle(), kLoopFile, value); error < 0)
+        throw DecoderError(std::string(kLoopFile) + ": " + mpv_error_string(error));
+    waitBlocking([&] { return looping == on; }, Clock::now() + kEchoTimeout);
+}
+
+std::int32_t MpvDecoder::Duration() {
+    if (!hasClip())
+        return 0;
+    if (clip.scannedMs)
+        return static_cast<std::int32_t>(
+            std::min<std::int64_t>(*clip.scannedMs, std::numeric_limits<std::int32_t>::max()));
+    return clip.mpvDuration ? Milliseconds(*clip.mpvDuration) : 0;
+}
+
+std::int32_t MpvDecoder::Position() {
+    if (!hasClip())
+        return positionUnloaded;
+    std::int32_t value = 0;
+    if (seek.inFlight(Clock::now())) {
+        value = seek.target();
+    } else {
+        lastSeekTarget.reset();
+        const std::int32_t length = Duration();
+        if (clip.stage == Stage::Ended || clip.eof)
+            value = length; // the seek bar reaches its end
+        else
+            value = Milliseconds(clip.timePos.value_or(0));
+        if (length > 0)
+            value = std::min(value, length);
+    }
+    lastReported = value;
+    return value;
+}
+
+void MpvDecoder::setPosition(std::int32_t ms) {
+    if (!hasClip()) {
+        positionUnloaded = ms;
+        return;
+    }
+    // The panel writes back what it read every 100 ms; that must never disturb playback.
+    if (ms == lastReported || ms == lastSeekTarget || clip.stage != Stage::Loaded)
+        return;
+    // Held within the clip: a seek past the end lands somewhere wrong. A seek to the very end is fine.
+    const std::int32_t length = Duration();
+    const std::int32_t target = length > 0 ? std::clamp(ms, 0, length) : std::max(ms, 0);
+    if (target != lastReported)
+        issueSeek(target);
+}
+
+void MpvDecoder::issueSeek(std::int32_t target) {
+    const std::uint64_t replyId = seek.start(target, Clock::now());
+    const std::string seconds = SecondsText(target);
+    const char* args[] = {"seek", seconds.c_str(), "absolute+exact", nullptr};
+    if (const int error = mpv_command_async(requireHandle(), replyId, args); error < 0) {
+        seek.clear();
+        throw DecoderError("seek: " + std::string(mpv_error_string(error)));
+    }
+    ++seekCount;
+    lastSeekTarget = target;
+}
+
+// What mpv reports as time-pos while a seek runs: the target, held within its own idea of the length.
+double MpvDecoder::seekStandIn() const {
+    const double target = seek.target() / 1000.0;
+    return clip.mpvDuration ? std::clamp(target, 0.0, std::max(0.0, *clip.mpvDuration)) : target;
+}
+
+void MpvDecoder::setVideoOutputDevice(VideoOutput device) {
+    outputDevice = device;
+    if (window && window->isVisible())
+        window->showFor(device);
+}
+
+std::int32_t MpvDecoder::DeviceGetVolume() {
+    double volume = 0;
+    if (!handle || mpv_get_property(handle.get(), kVolume, MPV_FORMAT_DOUBLE, &volume) < 0)
+        return 0;
+    return static_cast<std::int32_t>(std::clamp(std::lround(volume), 0L, 100L));
+}
+
+void MpvDecoder::DeviceSetVolume(std::int32_t volume) {
+    double value = std::clamp(volume, 0, 100);
+    if (handle)
+        mpv_set_property(handle.get(), kVolume, MPV_FORMAT_DOUBLE, &value);
+}
+
+std::int16_t MpvDecoder::DeviceGetMute() {
+    int muted = 0;
+    if (!handle || mpv_get_property(handle.get(), kMute, MPV_FORMAT_FLAG, &muted) < 0)
+        return 0;
+    return muted ? -1 : 0; // the board's true
+}
+
+void MpvDecoder::DeviceSetMute(std::int16_t mute) {
+    int muted = mute != 0 ? 1 : 0;
+    if (handle)
+        mpv_set_property(handle.get(), kMute, MPV_FORMAT_FLAG, &muted);
+}

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "DecoderControl.h"
+#include "MpvHandle.h"
+#include "SeekTracker.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+class LengthScan;
+class QObject;
+class VideoWindow;
+
+// The decoder on libmpv. mpv works on threads of its own; everything here runs on the GUI thread: mpv's
+// wakeup callback only queues a drain of mpv's events onto it, and the values read from mpv (position,
+// length, end, pause, repeat) change only with mpv's own property-change events.
+class MpvDecoder final : public DecoderControl {
+public:
+    // programFolder holds decoder.conf and ends in "/". Throws DecoderUnavailable when libmpv cannot be
+    // created or initialised.
+    explicit MpvDecoder(std::string programFolder);
+    ~MpvDecoder() override;
+    MpvDecoder(const MpvDecoder&) = delete;
+    MpvDecoder& operator=(const MpvDecoder&) = delete;
+
+    void setInputFileName(const std::string& path) override { inputFileName = path; }
+    std::string InputFileName() const override { return inputFileName; }
+    std::int32_t Duration() override;
+    std::int32_t Position() override;
+    void setPosition(std::int32_t ms) override;
+    bool AutoRepeat() override { return looping; }
+    void setAutoRepeat(bool on) override;
+    VideoOutput VideoOutputDevice() const override { return outputDevice; }
+    void setVideoOutputDevice(VideoOutput device) override;
+    void DeviceStartUp() override;
+    void DeviceShutDown() override;
+    std::int32_t DeviceGetVolume() override;
+    void DeviceSetVolume(std::int32_t volume) override;
+    std::int16_t DeviceGetMute() override;
+    void DeviceSetMute(std::int16_t mute) override;
+    void PlayerRun() override;
+    void PlayerPause() override;
+    void PlayerStop() override;
+
+    // The panel: keys pressed in the video window go to its key handling.
+    void setKeyTarget(QWidget* target);
+    // Seeks sent to mpv so far, for tests and benchmarks of the "writing the position is no seek" rule.
+    int seeksIssued() const { return seekCount; }
+
+private:
+    enum class Stage { None, Loading, Loaded, Failed, Ended };
+    // What belongs to one load of a clip; events of earlier loads carry other ids and are ignored.
+    struct Clip {
+        std::uint64_t generation = 0;
+        std::int64_t entryId = -1; // mpv's playlist entry
+        std::string path;
+        Stage stage = Stage::None;
+        std::string failure;
+        bool elementary = false; // an MPEG elementary video stream: its length is our scan's
+        bool durationReported = false;
+        std::optional<double> timePos;
+        std::optional<double> mpvDuration;
+        bool eof = false;
+        std::optional<std::int64_t> scannedMs;
+    };
+    using Clock = std::chrono::steady_clock;
+
+    void setFixedOptions();
+    void setUpVideo(bool voNull, const std::string& tvScreen);
+    mpv_handle* requireHandle() const;
+    bool hasClip() const { return clip.stage == Stage::Loaded || clip.stage == Stage::Ended; }
+
+    void loadBlocking();
+    void awaitLength();
+    [[noreturn]] void failLoad(const std::string& path, const std::string& reason);
+    void closeClip();
+    void setFlagBlocking(const char* name, bool value, const bool& reported);
+    void issueSeek(std::int32_t target);
+    double seekStandIn() const;
+
+    // Events (MpvDecoderEvents.cpp).
+    static void onWakeup(void* self);
+    void drainEvents() noexcept;
+    void handleEvent(const mpv_event& event);
+    void handleEndFile(const mpv_event_end_file& end);
+    void handleFileLoaded();
+    void handlePropertyChange(std::uint64_t id, const mpv_event_property& property);
+    bool waitBlocking(const std::function<bool()>& done, Clock::time_point deadline);
+
+    std::string programFolder;
+    MpvHandle handle;
+    std::unique_ptr<QObject> pump; // lives on the GUI thread: the queued drains run there
+    std::atomic<bool> drainQueued{false};
+    std::unique_ptr<VideoWindow> window;
+    QPointer<QWidget> keyTarget;
+    bool started = false;
+
+    std::string inputFileName;
+    VideoOutput outputDevice = VideoOutput::Television;
+    std::int64_t startedEntryId = -1; // the playlist entry mpv started last
+    std::uint64_t loads = 0;
+    Clip clip;
+    std::unique_ptr<LengthScan> scan;
+
+    SeekTracker seek;
+    std::optional<std::int32_t> lastReported;   // what Position() returned last
+    std::optional<std::int32_t> lastSeekTarget; // until Position() has reported where that seek landed
+    std::int32_t positionUnloaded = 0;          // written while no clip is loaded
+    int seekCount = 0;
+
+    bool paused = false;  // mpv's "pause", as mpv reported it
+    bool looping = false; // mpv's "loop-file" is not "no", as mpv reported it
+};

@@ -1,0 +1,180 @@
+// The decoder's side of mpv's event stream: the wakeup callback, the drain, and the handling of each event.
+#include "MpvDecoder.h"
+
+#include "MpvNames.h"
+#include "VideoWindow.h"
+
+#include <QMetaObject>
+#include <QObject>
+#include <algorithm>
+#include <iostream>
+#include <string_view>
+
+namespace {
+
+std::optional<double> DoubleValue(const mpv_event_property& property) {
+    if (property.format != MPV_FORMAT_DOUBLE)
+        return std::nullopt; // unavailable: no clip, or mpv does not know yet
+    return *static_cast<const double*>(property.data);
+}
+
+bool FlagValue(const mpv_event_property& property) {
+    return property.format == MPV_FORMAT_FLAG && *static_cast<const int*>(property.data) != 0;
+}
+
+std::string EndReason(const mpv_event_end_file& end) {
+    switch (end.reason) {
+    case MPV_END_FILE_REASON_ERROR:
+        return mpv_error_string(end.error);
+    case MPV_END_FILE_REASON_REDIRECT:
+        return "a list of other files, not a clip";
+    case MPV_END_FILE_REASON_EOF:
+    case MPV_END_FILE_REASON_STOP:
+    case MPV_END_FILE_REASON_QUIT:
+        return "loading was cut short";
+    }
+    return "ended for an unknown reason";
+}
+
+} // namespace
+
+// On one of mpv's threads: only queue a drain onto the GUI thread, once until it has run.
+void MpvDecoder::onWakeup(void* self) {
+    auto* decoder = static_cast<MpvDecoder*>(self);
+    if (!decoder->drainQueued.exchange(true))
+        QMetaObject::invokeMethod(
+            decoder->pump.get(), [decoder] { decoder->drainEvents(); }, Qt::QueuedConnection);
+}
+
+// Runs from the Qt event loop: nothing may escape it.
+void MpvDecoder::drainEvents() noexcept {
+    drainQueued = false; // first, so that a wakeup during the drain queues another one
+    try {
+        while (handle) {
+            const mpv_event* event = mpv_wait_event(handle.get(), 0);
+            if (event->event_id == MPV_EVENT_NONE)
+                break;
+            handleEvent(*event);
+        }
+    } catch (const std::exception& error) {
+        std::cerr << "Quorvel: decoder event: " << error.what() << '\n';
+    } catch (...) {
+        std::cerr << "Quorvel: decoder event failed\n";
+    }
+}
+
+// Blocking, up to the deadline: handles mpv's events right here until done() holds. The event loop does not
+// run meanwhile, so the video window is given mpv's frames from here too.
+bool MpvDecoder::waitBlocking(const std::function<bool()>& done, Clock::time_point deadline) {
+    constexpr double kServiceInterval = 0.02;
+    while (!done()) {
+        const std::chrono::duration<double> left = deadline - Clock::now();
+        if (left.count() <= 0)
+            return false;
+        const mpv_event* event = mpv_wait_event(handle.get(), std::min(left.count(), kServiceInterval));
+        if (event->event_id != MPV_EVENT_NONE)
+            handleEvent(*event);
+        if (window)
+            window->serviceFrame();
+    }
+    return true;
+}
+
+void MpvDecoder::handleEvent(const mpv_event& event) {
+    switch (event.event_id) {
+    case MPV_EVENT_NONE:
+    case MPV_EVENT_SHUTDOWN: // only a quit command would end mpv's core, and nothing of ours sends one
+    case MPV_EVENT_LOG_MESSAGE:
+    case MPV_EVENT_GET_PROPERTY_REPLY:
+    case MPV_EVENT_SET_PROPERTY_REPLY:
+    case MPV_EVENT_IDLE:
+    case MPV_EVENT_TICK:
+    case MPV_EVENT_CLIENT_MESSAGE:
+    case MPV_EVENT_VIDEO_RECONFIG:
+    case MPV_EVENT_AUDIO_RECONFIG:
+    case MPV_EVENT_HOOK:
+        return;
+    case MPV_EVENT_COMMAND_REPLY: // only seeks are sent asynchronously
+        seek.commandReplied(event.reply_userdata, event.error >= 0);
+        return;
+    case MPV_EVENT_START_FILE:
+        startedEntryId = static_cast<const mpv_event_start_file*>(event.data)->playlist_entry_id;
+        if (clip.stage == Stage::Loading && clip.entryId < 0) // a libmpv that does not name the entry
+            clip.entryId = startedEntryId;
+        return;
+    case MPV_EVENT_END_FILE:
+        handleEndFile(*static_cast<const mpv_event_end_file*>(event.data));
+        return;
+    case MPV_EVENT_FILE_LOADED: // belongs to the entry started last
+        if (clip.stage == Stage::Loading && startedEntryId == clip.entryId)
+            handleFileLoaded();
+        return;
+    case MPV_EVENT_SEEK:
+        seek.seekBegan();
+        return;
+    case MPV_EVENT_PLAYBACK_RESTART:
+        seek.playbackRestarted();
+        return;
+    case MPV_EVENT_PROPERTY_CHANGE:
+        handlePropertyChange(event.reply_userdata, *static_cast<const mpv_event_property*>(event.data));
+        return;
+    case MPV_EVENT_QUEUE_OVERFLOW:
+        std::cerr << "Quorvel: decoder events were lost\n";
+        return;
+    }
+}
+
+void MpvDecoder::handleEndFile(const mpv_event_end_file& end) {
+    if (end.playlist_entry_id != clip.entryId)
+        return; // a clip we already left
+    if (clip.stage == Stage::Loading) {
+        clip.stage = Stage::Failed;
+        clip.failure = EndReason(end);
+    } else if (clip.stage == Stage::Loaded) {
+        clip.stage = Stage::Ended; // mpv gave up on it midway: it reads as played to its end
+    }
+}
+
+void MpvDecoder::handleFileLoaded() {
+    clip.stage = Stage::Loaded;
+    // Observed anew for each clip: the first event of each carries this clip's value, never the last one's.
+    using observe::ClipId;
+    using observe::ClipProperty;
+    mpv_observe_property(handle.get(), ClipId(clip.generation, ClipProperty::TimePos), mpvname::kTimePos,
+                         MPV_FORMAT_DOUBLE);
+    mpv_observe_property(handle.get(), ClipId(clip.generation, ClipProperty::Duration), mpvname::kDuration,
+                         MPV_FORMAT_DOUBLE);
+    mpv_observe_property(handle.get(), ClipId(clip.generation, ClipProperty::EofReached),
+                         mpvname::kEofReached, MPV_FORMAT_FLAG);
+    char* format = mpv_get_property_string(handle.get(), mpvname::kFileFormat);
+    clip.elementary = format && std::string_view(format) == mpvname::kElementaryVideoFormat;
+    mpv_free(format);
+}
+
+void MpvDecoder::handlePropertyChange(std::uint64_t id, const mpv_event_property& property) {
+    if (id == observe::kPause) {
+        paused = FlagValue(property);
+        return;
+    }
+    if (id == observe::kLoopFile) {
+        looping = property.format == MPV_FORMAT_STRING &&
+                  std::string_view(*static_cast<char* const*>(property.data)) != mpvname::kNo;
+        return;
+    }
+    if (id >> observe::kGenerationShift != clip.generation)
+        return; // a clip we already left
+    switch (static_cast<observe::ClipProperty>(id & 0xFF)) {
+    case observe::ClipProperty::TimePos:
+        clip.timePos = DoubleValue(property);
+        if (clip.timePos)
+            seek.positionReported(*clip.timePos, seekStandIn());
+        return;
+    case observe::ClipProperty::Duration:
+        clip.mpvDuration = DoubleValue(property);
+        clip.durationReported = true;
+        return;
+    case observe::ClipProperty::EofReached:
+        clip.eof = FlagValue(property);
+        return;
+    }
+}

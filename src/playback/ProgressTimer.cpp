@@ -1,0 +1,74 @@
+#include "ProgressTimer.h"
+
+#include "ClipTime.h"
+#include "EndOfClip.h"
+#include "Playlist.h"
+#include "Transport.h"
+
+#include <QLabel>
+#include <QSlider>
+
+ProgressTimer::ProgressTimer(Transport& transport_, DecoderControl& decoder_, Playlist& playlist_)
+    : transport(transport_), decoder(decoder_), playlist(playlist_) {}
+
+void ProgressTimer::Timer1Timer() {
+    if (!transport.IsPlaying || transport.IsPaused)
+        return;
+    try {
+        tick();
+    } catch (...) {
+        // An end-of-clip step that failed may already have stopped; only a clip still marked as playing
+        // would fail again on the next tick.
+        if (transport.IsPlaying)
+            transport.stopAfterFailure();
+        throw;
+    }
+}
+
+void ProgressTimer::tick() {
+    const std::int32_t position = decoder.Position();
+    const std::int32_t duration = decoder.Duration();
+    QLabel& lTime = *transport.controls().lTime;
+    const QString text = QString::fromStdString(FormatClipTime(position) + "/" + FormatClipTime(duration));
+    // Replaced only when a shown second changes, so the label repaints about once a second.
+    if (text != lTime.text())
+        lTime.setText(text);
+
+    // The bar's write-back of the decoder's own position is no seek.
+    transport.seekBar().setPosition(position);
+    const QSlider& bar = *transport.controls().SeekBar;
+    if (PastEndMargin(bar.value(), bar.maximum(), ChomboMs) && !decoder.AutoRepeat())
+        endClip();
+}
+
+void ProgressTimer::endClip() {
+    switch (ClipEndOutcome(transport.ListPlayOn, transport.ListRepeatOn)) {
+    case ClipEnd::Stop:
+        transport.seekBar().setPosition(0);
+        transport.seekBar().setMinimum(0);
+        transport.BtStopClick();
+        break;
+    case ClipEnd::NextWrapping:
+        transport.BtFFClick();
+        break;
+    case ClipEnd::NextUntilLast:
+        stepThroughList();
+        break;
+    }
+}
+
+void ProgressTimer::stepThroughList() {
+    // The list order decides, even in random mode, where the restart itself plays a random entry.
+    const int old = playlist.selected();
+    playlist.stepNext();
+    if (old < playlist.selected()) {
+        transport.resetSeekBarForRestart();
+        transport.BtStopClick();
+        transport.BtPlayClick();
+    } else {
+        // Wrapped to the first entry (or nowhere to go): stop there.
+        transport.seekBar().setPosition(0);
+        transport.seekBar().setMinimum(0);
+        transport.BtStopClick();
+    }
+}

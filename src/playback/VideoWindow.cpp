@@ -1,0 +1,248 @@
+#include "VideoWindow.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QOpenGLContext>
+#include <QScreen>
+#include <QWindow>
+#include <algorithm>
+#include <charconv>
+#include <iostream>
+#include <memory>
+#include <mpv/render_gl.h>
+#include <optional>
+
+namespace {
+
+constexpr QSize kNormalSize(640, 480); // SD MPEG pictures are 4:3
+constexpr int kGap = 8;                // room for the window frames between panel and video
+
+std::optional<int> FindScreen(const std::vector<ScreenArea>& screens, const std::string& wanted) {
+    if (wanted.empty())
+        return std::nullopt;
+    int index = -1;
+    const auto [end, error] = std::from_chars(wanted.data(), wanted.data() + wanted.size(), index);
+    if (error == std::errc() && end == wanted.data() + wanted.size())
+        return index >= 0 && index < static_cast<int>(screens.size()) ? std::optional(index) : std::nullopt;
+    for (std::size_t i = 0; i < screens.size(); ++i)
+        if (screens[i].name.toStdString() == wanted)
+            return static_cast<int>(i);
+    return std::nullopt;
+}
+
+std::optional<int> LastNonPrimary(const std::vector<ScreenArea>& screens) {
+    for (auto i = static_cast<int>(screens.size()) - 1; i >= 0; --i)
+        if (!screens[i].primary)
+            return i;
+    return std::nullopt;
+}
+
+int PrimaryIndex(const std::vector<ScreenArea>& screens) {
+    const auto primary = std::find_if(screens.begin(), screens.end(), [](auto& s) { return s.primary; });
+    return primary == screens.end() ? 0 : static_cast<int>(primary - screens.begin());
+}
+
+// The biggest 4:3 window of at most the normal size that fits in space.
+QSize FitIn(const QSize& space) {
+    const int width = std::min({kNormalSize.width(), space.width(), space.height() * 4 / 3});
+    return {width, width * 3 / 4};
+}
+
+// The free band of the screen right of, left of, below or above the panel with the most room.
+QRect BesidePanel(const QRect& screen, const QRect& panel) {
+    const QRect bands[] = {
+        QRect(QPoint(panel.right() + 1 + kGap, screen.top()), screen.bottomRight()),
+        QRect(screen.topLeft(), QPoint(panel.left() - 1 - kGap, screen.bottom())),
+        QRect(QPoint(screen.left(), panel.bottom() + 1 + kGap), screen.bottomRight()),
+        QRect(screen.topLeft(), QPoint(screen.right(), panel.top() - 1 - kGap)),
+    };
+    const QRect* best = nullptr;
+    int bestWidth = 0;
+    for (const QRect& band : bands) {
+        if (band.isValid() && FitIn(band.size()).width() > bestWidth) {
+            best = &band;
+            bestWidth = FitIn(band.size()).width();
+        }
+    }
+    if (!best) // the panel fills the screen: nothing can stay clear of it
+        return QRect(screen.topLeft(), kNormalSize);
+    QRect window(best->topLeft(), FitIn(best->size()));
+    // Next to the panel along the band, as near its top-left corner as the band allows.
+    window.moveTop(std::clamp(panel.top(), best->top(), best->bottom() - window.height() + 1));
+    window.moveLeft(std::clamp(panel.left(), best->left(), best->right() - window.width() + 1));
+    if (best == &bands[1])
+        window.moveRight(best->right());
+    if (best == &bands[3])
+        window.moveBottom(best->bottom());
+    return window;
+}
+
+int ScreenHolding(const std::vector<ScreenArea>& screens, const QRect& panel, int fallback) {
+    for (std::size_t i = 0; i < screens.size(); ++i)
+        if (screens[i].geometry.contains(panel.center()))
+            return static_cast<int>(i);
+    return fallback;
+}
+
+QRect Centered(const QRect& screen) {
+    QRect window(QPoint(), FitIn(screen.size()));
+    window.moveCenter(screen.center());
+    return window;
+}
+
+} // namespace
+
+VideoPlacement PlaceVideoWindow(const std::vector<ScreenArea>& screens, VideoOutput device,
+                                const std::string& tvScreen, const QRect& panel) {
+    const int primary = PrimaryIndex(screens);
+    if (device == VideoOutput::Television) {
+        auto tv = FindScreen(screens, tvScreen);
+        if (!tv)
+            tv = LastNonPrimary(screens);
+        if (tv)
+            return {*tv, screens[*tv].geometry, true};
+        if (panel.isValid()) {
+            const int home = ScreenHolding(screens, panel, primary);
+            return {home, BesidePanel(screens[home].geometry, panel), false};
+        }
+    }
+    return {primary, Centered(screens[primary].geometry), false};
+}
+
+namespace {
+
+void* GetProcAddress(void*, const char* name) {
+    QOpenGLContext* context = QOpenGLContext::currentContext();
+    return context ? reinterpret_cast<void*>(context->getProcAddress(name)) : nullptr;
+}
+
+} // namespace
+
+VideoWindow::VideoWindow(mpv_handle* handle, std::string tvScreenName)
+    : mpv(handle), tvScreen(std::move(tvScreenName)) {
+    setWindowTitle(QStringLiteral("Quorvel"));
+    setAttribute(Qt::WA_QuitOnClose, false);
+    setAttribute(Qt::WA_ShowWithoutActivating); // the panel keeps the keyboard when a clip starts
+}
+
+VideoWindow::~VideoWindow() {
+    if (!render)
+        return;
+    makeCurrent();
+    render.reset();
+    doneCurrent();
+}
+
+void VideoWindow::showFor(VideoOutput device) {
+    if (placed && device == placedFor) {
+        show();
+        return;
+    }
+    std::vector<ScreenArea> screens;
+    for (QScreen* screen : QGuiApplication::screens())
+        screens.push_back({screen->name(), screen->geometry(), screen == QGuiApplication::primaryScreen()});
+    if (screens.empty())
+        return;
+    const QRect panel = keyTarget ? keyTarget->window()->frameGeometry() : QRect();
+    const VideoPlacement place = PlaceVideoWindow(screens, device, tvScreen, panel);
+    setScreen(QGuiApplication::screens().at(place.screen));
+    setGeometry(place.geometry);
+    if (place.fullScreen)
+        showFullScreen();
+    else
+        showNormal();
+    placed = true;
+    placedFor = device;
+}
+
+void VideoWindow::initializeGL() {
+    mpv_opengl_init_params gl{GetProcAddress, nullptr};
+    std::vector<mpv_render_param> params{
+        {MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_OPENGL)},
+        {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &gl},
+    };
+    // The native display lets mpv share hardware-decoded frames with GL; Wayland needs Qt 6.5 for it.
+    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+        params.push_back({MPV_RENDER_PARAM_X11_DISPLAY, x11->display()});
+    params.push_back({MPV_RENDER_PARAM_INVALID, nullptr});
+    mpv_render_context* created = nullptr;
+    if (const int error = mpv_render_context_create(&created, mpv, params.data()); error < 0) {
+        std::cerr << "Quorvel: no video picture: " << mpv_error_string(error) << '\n';
+        return;
+    }
+    render.reset(created);
+    mpv_render_context_set_update_callback(created, &VideoWindow::onMpvUpdate, this);
+    connect(this, &QOpenGLWidget::frameSwapped, this, [this] {
+        if (render)
+            mpv_render_context_report_swap(render.get());
+    });
+}
+
+void VideoWindow::paintGL() {
+    renderTo(static_cast<int>(defaultFramebufferObject()), false);
+}
+
+void VideoWindow::renderTo(int framebuffer, bool skip) {
+    if (!render)
+        return;
+    const qreal ratio = devicePixelRatioF();
+    mpv_opengl_fbo fbo{framebuffer, static_cast<int>(width() * ratio), static_cast<int>(height() * ratio), 0};
+    int flip = 1;
+    int skipRendering = skip ? 1 : 0;
+    mpv_render_param params[] = {
+        {MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
+        {MPV_RENDER_PARAM_FLIP_Y, &flip},
+        {MPV_RENDER_PARAM_SKIP_RENDERING, &skipRendering},
+        {MPV_RENDER_PARAM_INVALID, nullptr},
+    };
+    mpv_render_context_render(render.get(), params);
+}
+
+void VideoWindow::onMpvUpdate(void* self) {
+    auto* window = static_cast<VideoWindow*>(self);
+    if (!window->framePending.exchange(true))
+        QMetaObject::invokeMethod(window, &VideoWindow::frameWanted, Qt::QueuedConnection);
+}
+
+void VideoWindow::frameWanted() {
+    drawOrSkip(false);
+}
+
+void VideoWindow::serviceFrame() {
+    drawOrSkip(true);
+}
+
+// A frame that nobody draws holds mpv's video output up, so a hidden window still takes each frame, unseen.
+void VideoWindow::drawOrSkip(bool drawNow) {
+    if (!framePending.exchange(false) || !render)
+        return;
+    if (!(mpv_render_context_update(render.get()) & MPV_RENDER_UPDATE_FRAME))
+        return;
+    const bool seen = isVisible() && windowHandle() && windowHandle()->isExposed();
+    if (seen && !drawNow) {
+        update();
+        return;
+    }
+    makeCurrent();
+    renderTo(static_cast<int>(defaultFramebufferObject()), !seen);
+    doneCurrent();
+    if (seen)
+        update();
+}
+
+void VideoWindow::keyPressEvent(QKeyEvent* event) {
+    if (!keyTarget) {
+        QOpenGLWidget::keyPressEvent(event);
+        return;
+    }
+    const std::unique_ptr<QEvent> copy(event->clone());
+    QCoreApplication::sendEvent(keyTarget, copy.get());
+}
+
+void VideoWindow::mouseDoubleClickEvent(QMouseEvent*) {
+    if (isFullScreen())
+        showNormal();
+    else
+        showFullScreen();
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "DecoderControl.h"
+#include "MpvHandle.h"
+
+#include <QOpenGLWidget>
+#include <QPointer>
+#include <QRect>
+#include <QString>
+#include <atomic>
+#include <string>
+#include <vector>
+
+struct ScreenArea {
+    QString name;
+    QRect geometry;
+    bool primary = false;
+};
+
+struct VideoPlacement {
+    int screen = 0; // index into the screens
+    QRect geometry; // the whole screen when full screen
+    bool fullScreen = false;
+};
+
+// Where the video window goes. Television: full screen on the TV screen that tvScreen names (an index into
+// screens, or a screen's name), by default the last screen that is not the primary one; with no such screen,
+// a normal window beside the panel, so the panel is never hidden. Computer: a normal window on the primary
+// screen. screens is not empty.
+VideoPlacement PlaceVideoWindow(const std::vector<ScreenArea>& screens, VideoOutput device,
+                                const std::string& tvScreen, const QRect& panel);
+
+// The decoder's own top-level window: libmpv renders into it through its render API (vo=libmpv). Keys
+// pressed in it go on to the key target (the panel); a double-click toggles full screen; closing it only
+// hides it, and the next clip shows it again.
+class VideoWindow : public QOpenGLWidget {
+    Q_OBJECT
+public:
+    VideoWindow(mpv_handle* handle, std::string tvScreenName);
+    ~VideoWindow() override;
+
+    void setKeyTarget(QWidget* target) { keyTarget = target; }
+    // Shows the window for a new clip; it is placed again when first shown or when the device changed.
+    void showFor(VideoOutput device);
+    // Draws (or, while hidden, skips) a frame mpv has waiting. For the decoder's blocking waits, during which
+    // the event loop does not run; mpv's output would otherwise stall waiting for us.
+    void serviceFrame();
+
+protected:
+    void initializeGL() override;
+    void paintGL() override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    static void onMpvUpdate(void* self); // called on one of mpv's threads
+    void frameWanted();
+    void drawOrSkip(bool drawNow);
+    void renderTo(int framebuffer, bool skip);
+
+    mpv_handle* mpv;
+    std::string tvScreen;
+    MpvRenderContext render;
+    QPointer<QWidget> keyTarget;
+    std::atomic<bool> framePending{false};
+    bool placed = false;
+    VideoOutput placedFor = VideoOutput::Television;
+};

@@ -1,0 +1,128 @@
+#include "ProgramRun.h"
+
+#include "TempDir.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+ProgramFolderFixture::ProgramFolderFixture() {
+    std::string pattern = (fs::temp_directory_path() / "quorvel-e2e-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("mkdtemp");
+    root = pattern;
+    dir = root + "/prog/";
+    runtime = root + "/run";
+    fs::create_directories(dir);
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all);
+    fs::copy_file(QUORVEL_PROGRAM, dir + "Quorvel");
+    std::ofstream(dir + "decoder.conf") << "vo=null\nao=null\n";
+}
+
+ProgramFolderFixture::~ProgramFolderFixture() {
+    std::error_code ec;
+    fs::remove_all(root, ec);
+}
+
+ProgramRun::ProgramRun(const ProgramFolderFixture& fixture, const std::vector<std::string>& arguments,
+                       const std::string& currentFolder)
+    : lockPath(fixture.runtimeDir() + "/EX_Mutex.lock"),
+      errPath(fixture.runtimeDir() + "/stderr-" + std::to_string(::getpid()) + "-" +
+              std::to_string(std::rand())) {
+    std::vector<std::string> args{fixture.program()};
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const std::string runtime = fixture.runtimeDir();
+    child = ::fork();
+    if (child == 0) {
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        if (!currentFolder.empty() && ::chdir(currentFolder.c_str()) != 0)
+            ::_exit(126);
+        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(err, 2);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+}
+
+ProgramRun::~ProgramRun() {
+    if (child > 0 && !reaped) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+    }
+    ::unlink(errPath.c_str());
+}
+
+void ProgramRun::signal(int sig) const {
+    ::kill(child, sig);
+}
+
+std::optional<int> ProgramRun::waitExit(std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        int status = 0;
+        const pid_t r = ::waitpid(child, &status, WNOHANG);
+        if (r == child) {
+            reaped = true;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+// Whether /proc/locks shows a lock of pid on the file with the given inode.
+bool holdsLock(int pid, ino_t inode) {
+    std::ifstream locks("/proc/locks");
+    std::string line;
+    while (std::getline(locks, line)) {
+        std::istringstream in(line);
+        std::string n, type, mode, kind, lockPid, dev;
+        in >> n >> type >> mode >> kind >> lockPid >> dev;
+        if (type == "->")
+            continue;
+        const auto colon = dev.rfind(':');
+        if (lockPid == std::to_string(pid) && colon != std::string::npos &&
+            std::stoull(dev.substr(colon + 1)) == inode)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool ProgramRun::waitUntilRunning(std::chrono::milliseconds limit) const {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        struct stat st {};
+        if (::stat(lockPath.c_str(), &st) == 0 && holdsLock(child, st.st_ino))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+std::string ProgramRun::errorOutput() const {
+    try {
+        return ReadBytes(errPath);
+    } catch (...) {
+        return {};
+    }
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "MpvDecoder.h"
+#include "TempDir.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+// The real decoder with video and audio output off, in a program folder of its own.
+class DecoderRig {
+public:
+    explicit DecoderRig(const std::string& extraConf = "");
+    // Loads and plays a clip (blocking, as the panel does).
+    void run(const std::string& path);
+
+    TempDir folder;
+    std::unique_ptr<MpvDecoder> decoder;
+};
+
+// Runs the event loop, through which mpv's events arrive, for about ms.
+void Pump(int ms);
+// Runs the event loop until done() holds, for at most ms; returns done().
+bool PumpUntil(const std::function<bool()>& done, int ms);

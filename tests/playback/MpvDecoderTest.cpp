@@ -1,0 +1,235 @@
+#include "DecoderRig.h"
+#include "VideoWindow.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+// Position and length of the clips from make_clips.sh.
+TEST(MpvDecoder, LengthIsKnownWhenRunReturns) {
+    const struct {
+        const char* clip;
+        std::int32_t ms;
+    } cases[] = {{"ps.mpg", 3000}, {"m1.mpg", 3000}, {"es.m2v", 4000}, {"es.mpv", 2000}};
+    DecoderRig rig;
+    for (const auto& c : cases) {
+        rig.run(ClipPath(c.clip));
+        EXPECT_NEAR(rig.decoder->Duration(), c.ms, 100) << c.clip;
+        EXPECT_LT(rig.decoder->Position(), 500) << c.clip;
+    }
+    // An elementary stream keeps its scanned length while mpv's own guess grows with its read-ahead.
+    Pump(300);
+    EXPECT_EQ(rig.decoder->Duration(), 2000);
+}
+
+TEST(MpvDecoder, PauseHoldsThePositionAndRunResumes) {
+    DecoderRig rig;
+    rig.run(ClipPath("long.mpg"));
+    Pump(800);
+    rig.decoder->PlayerPause();
+    Pump(100);
+    const std::int32_t held = rig.decoder->Position();
+    Pump(300);
+    EXPECT_EQ(rig.decoder->Position(), held);
+    EXPECT_GT(held, 500);
+
+    rig.decoder->PlayerRun(); // resumes where it was, no reload
+    Pump(500);
+    const std::int32_t resumed = rig.decoder->Position();
+    EXPECT_GT(resumed, held + 300);
+    EXPECT_LT(resumed, held + 900);
+    EXPECT_EQ(rig.decoder->seeksIssued(), 0);
+}
+
+TEST(MpvDecoder, SeeksLandOnTheirTarget) {
+    DecoderRig rig;
+    rig.run(ClipPath("long.mpg"));
+    // Keyframes every 480 ms: 5760 is one, the others lie inside a GOP.
+    for (const std::int32_t target : {7700, 2000, 5760, 9130, 300}) {
+        rig.decoder->PlayerPause();
+        rig.decoder->setPosition(target);
+        EXPECT_EQ(rig.decoder->Position(), target) << "while the seek runs";
+        Pump(300);
+        EXPECT_NEAR(rig.decoder->Position(), target, 40) << target;
+        // Playing on from there shows the position came from mpv, not from the seek's target.
+        rig.decoder->PlayerRun();
+        Pump(400);
+        EXPECT_GT(rig.decoder->Position(), target + 200) << target;
+        EXPECT_LT(rig.decoder->Position(), target + 700) << target;
+    }
+}
+
+TEST(MpvDecoder, SeeksAreHeldWithinTheClip) {
+    DecoderRig rig;
+    rig.run(ClipPath("long.mpg"));
+    rig.decoder->setPosition(rig.decoder->Duration() + 5000);
+    Pump(800); // long enough for a seek past the end to land somewhere wrong
+    EXPECT_EQ(rig.decoder->Position(), rig.decoder->Duration());
+
+    rig.decoder->PlayerPause();
+    rig.decoder->setPosition(-500);
+    Pump(300);
+    EXPECT_LE(rig.decoder->Position(), 40);
+}
+
+TEST(MpvDecoder, WritingBackThePositionIsNoSeek) {
+    DecoderRig rig;
+    rig.run(ClipPath("long.mpg"));
+    // The progress timer's follow: read, write back, every 100 ms.
+    for (int tick = 0; tick < 20; ++tick) {
+        rig.decoder->setPosition(rig.decoder->Position());
+        Pump(100);
+    }
+    EXPECT_EQ(rig.decoder->seeksIssued(), 0);
+    EXPECT_NEAR(rig.decoder->Position(), 2000, 350);
+
+    // The target of the last seek, written again before any read, is no seek either.
+    rig.decoder->setPosition(6000);
+    rig.decoder->setPosition(6000);
+    EXPECT_EQ(rig.decoder->seeksIssued(), 1);
+    rig.decoder->setPosition(rig.decoder->Position());
+    EXPECT_EQ(rig.decoder->seeksIssued(), 1);
+    rig.decoder->setPosition(8000);
+    EXPECT_EQ(rig.decoder->seeksIssued(), 2);
+}
+
+TEST(MpvDecoder, StopClearsTheClip) {
+    DecoderRig rig;
+    rig.run(ClipPath("ps.mpg"));
+    Pump(300);
+    rig.decoder->PlayerPause();
+    rig.decoder->PlayerStop();
+    EXPECT_EQ(rig.decoder->Position(), 0);
+    EXPECT_EQ(rig.decoder->Duration(), 0);
+    rig.decoder->setPosition(0);
+    EXPECT_EQ(rig.decoder->Position(), 0);
+    EXPECT_EQ(rig.decoder->seeksIssued(), 0);
+
+    rig.run(ClipPath("ps.mpg")); // a run after a pause and stop plays, from the start
+    Pump(400);
+    EXPECT_GT(rig.decoder->Position(), 200);
+    EXPECT_LT(rig.decoder->Position(), 700);
+}
+
+TEST(MpvDecoder, PositionWrittenWithNoClipIsRememberedUntilALoad) {
+    DecoderRig rig;
+    EXPECT_EQ(rig.decoder->Position(), 0);
+    rig.decoder->setPosition(1234);
+    EXPECT_EQ(rig.decoder->Position(), 1234);
+    rig.run(ClipPath("ps.mpg"));
+    EXPECT_LT(rig.decoder->Position(), 500);
+    EXPECT_EQ(rig.decoder->seeksIssued(), 0);
+}
+
+TEST(MpvDecoder, ClipsThatCannotBeOpenedThrowAndTheNextPlays) {
+    DecoderRig rig;
+    const struct {
+        const char* name;
+        std::string path;
+    } cases[] = {
+        {"missing", rig.folder.file("missing.mpg")},
+        {"zero bytes", rig.folder.write("empty.mpg", "")},
+        {"text", rig.folder.write("notes.mpg", "This is a shopping list, not a clip.\n")},
+    };
+    for (const auto& c : cases) {
+        rig.decoder->setInputFileName(c.path);
+        try {
+            rig.decoder->PlayerRun();
+            ADD_FAILURE() << c.name << " played";
+        } catch (const DecoderError& error) {
+            EXPECT_NE(std::string(error.what()).find(c.path), std::string::npos)
+                << c.name << ": " << error.what();
+        }
+        EXPECT_EQ(rig.decoder->Duration(), 0) << c.name;
+        rig.run(ClipPath("short1.mpg"));
+        EXPECT_NEAR(rig.decoder->Duration(), 2000, 100) << "after " << c.name;
+    }
+}
+
+TEST(MpvDecoder, TruncatedClipPlaysToItsEnd) {
+    DecoderRig rig;
+    rig.run(ClipPath("truncated.mpg"));
+    const std::int32_t length = rig.decoder->Duration();
+    ASSERT_GT(length, 1000);
+    rig.decoder->setPosition(length - 800);
+    EXPECT_TRUE(PumpUntil([&] { return rig.decoder->Position() == rig.decoder->Duration(); }, 4000));
+    Pump(300);
+    EXPECT_EQ(rig.decoder->Position(), rig.decoder->Duration()) << "stays at its end";
+}
+
+TEST(MpvDecoder, AutoRepeatPlaysOnPastTheEnd) {
+    DecoderRig rig;
+    rig.decoder->setAutoRepeat(true);
+    EXPECT_TRUE(rig.decoder->AutoRepeat());
+    rig.run(ClipPath("short1.mpg"));
+    const std::int32_t length = rig.decoder->Duration();
+    rig.decoder->setPosition(length - 600);
+    std::int32_t last = rig.decoder->Position();
+    bool wrapped = false;
+    PumpUntil(
+        [&] {
+            const std::int32_t now = rig.decoder->Position();
+            wrapped = wrapped || now < last - 1000;
+            last = now;
+            return wrapped;
+        },
+        2500);
+    EXPECT_TRUE(wrapped);
+    Pump(400);
+    EXPECT_GT(rig.decoder->Position(), last + 200) << "plays on after the wrap";
+    EXPECT_LT(rig.decoder->Position(), length - 600);
+    EXPECT_EQ(rig.decoder->seeksIssued(), 1);
+
+    rig.decoder->setAutoRepeat(false);
+    EXPECT_FALSE(rig.decoder->AutoRepeat());
+}
+
+TEST(MpvDecoder, StartUpReadsDecoderConfOnce) {
+    testing::internal::CaptureStderr();
+    DecoderRig rig("volume=37\nno-such-option=1\n");
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find("no-such-option"), std::string::npos) << errors;
+    EXPECT_EQ(rig.decoder->DeviceGetVolume(), 37);
+    rig.decoder->DeviceSetVolume(80);
+    rig.decoder->DeviceStartUp();
+    EXPECT_EQ(rig.decoder->DeviceGetVolume(), 80);
+    rig.run(ClipPath("short1.mpg")); // the rejected line did not stop the rest
+    EXPECT_NEAR(rig.decoder->Duration(), 2000, 100);
+}
+
+TEST(MpvDecoder, VolumeAndMute) {
+    DecoderRig rig;
+    const struct { std::int32_t set, read; } volumes[] = {{25, 25}, {100, 100}, {0, 0}, {150, 100}, {-5, 0}};
+    for (const auto& v : volumes) {
+        rig.decoder->DeviceSetVolume(v.set);
+        EXPECT_EQ(rig.decoder->DeviceGetVolume(), v.read) << v.set;
+    }
+    rig.decoder->DeviceSetMute(-1);
+    EXPECT_NE(rig.decoder->DeviceGetMute(), 0);
+    rig.decoder->DeviceSetMute(0);
+    EXPECT_EQ(rig.decoder->DeviceGetMute(), 0);
+}
+
+TEST(MpvDecoder, NoVideoWindowWithoutADisplay) {
+    ASSERT_EQ(QGuiApplication::platformName(), "offscreen");
+    DecoderRig rig;
+    rig.run(ClipPath("short1.mpg"));
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        EXPECT_EQ(qobject_cast<VideoWindow*>(widget), nullptr);
+}
+
+TEST(MpvDecoder, AfterShutDown) {
+    DecoderRig rig;
+    rig.run(ClipPath("short1.mpg"));
+    rig.decoder->DeviceShutDown();
+    rig.decoder->DeviceShutDown();
+    EXPECT_EQ(rig.decoder->Position(), 0);
+    EXPECT_EQ(rig.decoder->Duration(), 0);
+    EXPECT_THROW(rig.decoder->PlayerRun(), DecoderError);
+    rig.decoder->DeviceSetVolume(50); // never throws
+}
+
+} // namespace
