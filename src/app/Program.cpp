@@ -5,6 +5,7 @@
 #include "ProgramFolder.h"
 #include "QtFileDialogs.h"
 #include "RandomSource.h"
+#include "SettingsFilePath.h"
 #include "SignalClose.h"
 #include "SingleInstance.h"
 #include "TForm1.h"
@@ -70,7 +71,8 @@ int RunPanel(const DecoderFactory& makeDecoder, ErrorReporter& errors,
 
     ClockRandom random;
     QtFileDialogs dialogs(nullptr);
-    TForm1 form({*decoder, dialogs, random, errors, programFolder, arguments, CurrentFolder()});
+    TForm1 form({*decoder, dialogs, random, errors, programFolder, SettingsFilePath(ExecutablePath()),
+                 arguments, CurrentFolder()});
     if (onPanel)
         onPanel(form);
     SignalClose signalClose;

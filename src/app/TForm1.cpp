@@ -2,6 +2,7 @@
 
 #include "DecoderControl.h"
 #include "Intake.h"
+#include "PlaylistFile.h"
 #include "PlaylistPanel.h"
 #include "WindowPlacement.h"
 
@@ -38,7 +39,7 @@ TForm1::TForm1(Form1Services s)
       player(services.decoder, entries, services.random,
              {ui.SeekBar, ui.lTime, ui.lFileName, ui.imgPlay, ui.imgStop, ui.imgPause, ui.imgRepeat,
               ui.imgListPlay, ui.imgListRepeat, ui.imgRandom, &Timer1}),
-      progress(player, services.decoder, entries) {
+      progress(player, services.decoder, entries), iniSettings(services.settingsFile, player, progress) {
     setWindowTitle(QStringLiteral("Quorvel"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
@@ -90,6 +91,7 @@ void TForm1::connectTransport() {
 void TForm1::FormCreate() {
     on([this] {
         Timer1.start();
+        iniSettings.LoadIni();
         placeWindow();
         services.decoder.DeviceStartUp();
         player.ShowAutoRepeat();
@@ -98,19 +100,31 @@ void TForm1::FormCreate() {
         services.decoder.DeviceStartUp();
         TVout();
         entries.append(GetCommandLine(services.arguments, services.currentFolder));
-        if (!entries.empty()) {
-            entries.select(0);
-            player.BtPlayClick();
-        }
+        autoplayOrLoadDefault();
     });
+}
+
+// Files from the command line start playing at once; without them the default playlist comes back.
+void TForm1::autoplayOrLoadDefault() {
+    if (!entries.empty()) {
+        entries.select(0);
+        player.BtPlayClick();
+    } else if (iniSettings.current().SaveLoadOn) {
+        LoadPlaylistInto(entries, defaultPlaylist());
+    }
+}
+
+std::string TForm1::defaultPlaylist() const {
+    return PlaylistPanel::DefaultPlaylistPath(services.programFolder);
 }
 
 // The saved place pulled inside the primary screen.
 void TForm1::placeWindow() {
     const QSize desktop = QGuiApplication::primaryScreen()->size();
     const QSize outer = frameGeometry().size();
-    const WindowPlace p =
-        ClampWindow({0, 0}, outer.width(), outer.height(), desktop.width(), desktop.height());
+    const MainSettings saved = iniSettings.current();
+    const WindowPlace p = ClampWindow({saved.SavedLeft, saved.SavedTop}, outer.width(), outer.height(),
+                                      desktop.width(), desktop.height());
     move(p.left, p.top);
 }
 
@@ -121,9 +135,15 @@ void TForm1::PCout() {
     services.decoder.setVideoOutputDevice(VideoOutput::Computer);
 }
 
-// Shutdown. Each step runs even when one before it failed: the decoder must always be shut down.
+// Shutdown. Each step runs even when one before it failed: a playlist that cannot be written must not
+// leave the decoder running or the settings unsaved.
 void TForm1::FormClose() {
+    on([this] {
+        if (iniSettings.current().SaveLoadOn)
+            WritePlaylistFile(defaultPlaylist(), entries.FileBox());
+    });
     on([this] { services.decoder.DeviceShutDown(); });
+    on([this] { iniSettings.SaveIni(y(), x()); });
 }
 
 void TForm1::closeFromSignal() {

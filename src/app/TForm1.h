@@ -2,6 +2,7 @@
 
 #include "ErrorReporter.h"
 #include "Form1Layout.h"
+#include "Form1Settings.h"
 #include "Playlist.h"
 #include "ProgressTimer.h"
 #include "Transport.h"
@@ -25,6 +26,7 @@ struct Form1Services {
     RandomSource& random;
     ErrorReporter& errors;
     std::string programFolder; // ends in "/"
+    std::string settingsFile;
     std::vector<std::string> arguments;
     std::string currentFolder;
 };
@@ -55,6 +57,7 @@ public:
     PlaylistPanel& playlistPanel() { return *playlistEditor; }
     Transport& transport() { return player; }
     ProgressTimer& progressTimer() { return progress; }
+    Form1Settings& settings() { return iniSettings; }
     bool closed() const { return closeDone; }
 
 protected:
@@ -69,6 +72,8 @@ private:
     void connectControls();
     void connectTransport();
     void placeWindow();
+    void autoplayOrLoadDefault();
+    std::string defaultPlaylist() const;
 
     Form1Services services;
     ErrorReporter* reporter;
@@ -79,5 +84,6 @@ private:
     QTimer Timer1;
     Transport player;
     ProgressTimer progress;
+    Form1Settings iniSettings;
     bool closeDone = false;
 };

@@ -184,6 +184,7 @@ void MpvDecoder::PlayerRun() {
 void MpvDecoder::loadBlocking() {
     mpv_handle* mpv = requireHandle();
     closeClip();
+    positionUnloaded = 0;
     const std::string path = inputFileName;
     const std::string local = LocalPath(path);
     clip.generation = ++loads;

@@ -14,8 +14,9 @@
 
 namespace {
 
-// The real panel, offscreen, on the decoder double.
+// The real panel, offscreen, on the decoder double, in a program folder of its own.
 struct Form1Rig {
+    TempDir prog;
     DecoderDouble decoder;
     ScriptedDialogs dialogs;
     ScriptedRandom random;
@@ -23,9 +24,18 @@ struct Form1Rig {
     std::unique_ptr<TForm1> form;
 
     explicit Form1Rig(std::vector<std::string> args = {}, std::string cwd = "/") {
-        form = std::make_unique<TForm1>(Form1Services{decoder, dialogs, random, errors, "/nonexistent/prog/",
-                                                      std::move(args), std::move(cwd)});
+        start(std::move(args), cwd);
     }
+    Form1Rig(const char* ini, std::vector<std::string> args) {
+        prog.write("Quorvel.ini", ini);
+        start(std::move(args), "/");
+    }
+    void start(std::vector<std::string> args, std::string cwd) {
+        form = std::make_unique<TForm1>(Form1Services{decoder, dialogs, random, errors, folder(),
+                                                      prog.file("Quorvel.ini"), std::move(args),
+                                                      std::move(cwd)});
+    }
+    std::string folder() const { return prog.path() + "/"; }
     std::vector<std::string> paths() const { return form->playlist().FileBox(); }
 };
 
@@ -59,7 +69,7 @@ TEST(Form1, ErrorInStartUpIsReportedSkipsTheRestAndTheWindowStillWorks) {
     CapturingReporter errors;
     TempDir dir;
     const std::string clip = dir.write("a.mpg", "x");
-    TForm1 form({decoder, dialogs, random, errors, "/nonexistent/", {clip}, "/"});
+    TForm1 form({decoder, dialogs, random, errors, dir.path() + "/", dir.file("Quorvel.ini"), {clip}, "/"});
 
     EXPECT_EQ(errors.shown, std::vector<std::string>{"AutoRepeat failed."});
     EXPECT_EQ(decoder.writes(), std::vector<std::string>{"DeviceStartUp"}); // no second start-up, no TV

@@ -214,7 +214,8 @@ TEST(MpvDecoder, VolumeAndMute) {
 }
 
 TEST(MpvDecoder, NoVideoWindowWithoutADisplay) {
-    ASSERT_EQ(QGuiApplication::platformName(), "offscreen");
+    if (QGuiApplication::platformName() != "offscreen")
+        GTEST_SKIP() << "runs on the offscreen platform only";
     DecoderRig rig;
     rig.run(ClipPath("short1.mpg"));
     for (QWidget* widget : QApplication::topLevelWidgets())
