@@ -3,52 +3,100 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
 #include <stdexcept>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace {
+
+double Seconds(const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+}
+
+[[noreturn]] void StartChild(const std::vector<std::string>& argv, const RunOptions& options, int readyFd) {
+    for (const auto& name : options.unset)
+        ::unsetenv(name.c_str());
+    for (const auto& [k, v] : options.env)
+        ::setenv(k.c_str(), v.c_str(), 1);
+    if (readyFd >= 0)
+        ::setenv("BENCH_READY_FD", std::to_string(readyFd).c_str(), 1);
+    if (!options.currentFolder.empty() && ::chdir(options.currentFolder.c_str()) != 0)
+        ::_exit(126);
+    if (options.quiet) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+    }
+    std::vector<char*> args;
+    for (const auto& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    ::execv(args[0], args.data());
+    ::_exit(127);
+}
+
+} // namespace
+
 ProcessTiming TimeProcess(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
                           const std::string& currentFolder) {
-    int fds[2];
-    if (::pipe(fds) != 0)
+    RunOptions options;
+    options.env = env;
+    options.currentFolder = currentFolder;
+    options.requireExitZero = false;
+    return RunProcess(argv, options);
+}
+
+ProcessTiming RunProcess(const std::vector<std::string>& argv, const RunOptions& options) {
+    int fds[2] = {-1, -1};
+    // Close-on-exec on our end only, so a child never holds it and keeps our read from seeing its exit.
+    if (options.waitReady && ::pipe2(fds, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe");
     const auto start = std::chrono::steady_clock::now();
     const pid_t child = ::fork();
     if (child == 0) {
-        ::close(fds[0]);
-        for (const auto& [k, v] : env)
-            ::setenv(k.c_str(), v.c_str(), 1);
-        ::setenv("BENCH_READY_FD", std::to_string(fds[1]).c_str(), 1);
-        if (!currentFolder.empty() && ::chdir(currentFolder.c_str()) != 0)
-            ::_exit(126);
-        std::vector<char*> args;
-        for (const auto& a : argv)
-            args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        ::execv(args[0], args.data());
-        ::_exit(127);
+        if (options.waitReady)
+            ::fcntl(fds[1], F_SETFD, 0);
+        StartChild(argv, options, fds[1]);
     }
-    ::close(fds[1]);
-    char byte = 0;
-    const bool ready = ::read(fds[0], &byte, 1) == 1;
-    const auto readyAt = std::chrono::steady_clock::now();
-    ::close(fds[0]);
+    bool ready = true;
+    auto readyAt = start;
+    if (options.waitReady) {
+        ::close(fds[1]);
+        char byte = 0;
+        ready = ::read(fds[0], &byte, 1) == 1;
+        readyAt = std::chrono::steady_clock::now();
+        ::close(fds[0]);
+    }
     int status = 0;
     struct rusage usage {};
     ::wait4(child, &status, 0, &usage);
-    if (!ready || !WIFEXITED(status))
+    const auto end = std::chrono::steady_clock::now();
+    if (!options.waitReady)
+        readyAt = end;
+    if (!ready)
         throw std::runtime_error(argv[0] + " did not report ready");
+    if (!WIFEXITED(status) || (options.requireExitZero && WEXITSTATUS(status) != 0))
+        throw std::runtime_error(argv[0] + " did not end well (status " + std::to_string(status) + ")");
     ProcessTiming t;
     t.readySeconds = std::chrono::duration<double>(readyAt - start).count();
-    t.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                   static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    t.wallSeconds = std::chrono::duration<double>(end - start).count();
+    t.userSeconds = Seconds(usage.ru_utime);
+    t.systemSeconds = Seconds(usage.ru_stime);
+    t.cpuSeconds = t.userSeconds + t.systemSeconds;
+    t.voluntarySwitches = usage.ru_nvcsw;
+    t.involuntarySwitches = usage.ru_nivcsw;
+    t.maxResidentKiB = usage.ru_maxrss;
     return t;
 }
 
 double Median(std::vector<double> values) {
+    if (values.empty())
+        return 0;
     std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
+    const std::size_t half = values.size() / 2;
+    return values.size() % 2 ? values[half] : (values[half - 1] + values[half]) / 2;
 }
 
 void SignalReady() {

@@ -1,7 +1,10 @@
 #include "QtFileDialogs.h"
 
+#include <QAbstractItemView>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
@@ -24,22 +27,51 @@ std::string bytes(const QString& path) {
     return QFile::encodeName(path).toStdString();
 }
 
-// A dialog that hands back whatever names were chosen or typed, existing or not.
-std::vector<std::string> runDialog(QWidget* parent, const std::string& filter, QFileDialog::FileMode mode,
+// The names in the dialog's name field, as typed or as the dialog filled it in from the list: one name,
+// or several in double quotes; relative ones in the dialog's folder. Qt's own answer drops typed names
+// that do not exist whenever a typed name also matches a file in the list.
+QStringList namesInField(const QFileDialog& dialog) {
+    const auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    const QString text = field ? field->text().trimmed() : QString();
+    QStringList names;
+    if (text.contains(QLatin1Char('"'))) {
+        const QStringList tokens = text.split(QLatin1Char('"'));
+        for (qsizetype i = 1; i < tokens.size(); i += 2)
+            names << tokens[i];
+    } else if (!text.isEmpty()) {
+        names << text;
+    }
+    QStringList paths;
+    for (const QString& n : names)
+        paths << (QDir::isAbsolutePath(n) ? n : dialog.directory().filePath(n));
+    return paths;
+}
+
+// A dialog that hands back whatever names were chosen or typed, existing or not. Qt's own dialog takes
+// typed names that do not exist only in its "any file" mode, which picks one file from the list; with
+// several its list is switched to extended selection, and typed names may be several quoted ones.
+std::vector<std::string> runDialog(QWidget* parent, const std::string& filter, bool several,
                                    QFileDialog::AcceptMode accept) {
     QFileDialog dialog(parent);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::ReadOnly, false);
     dialog.setNameFilter(QtNameFilter(filter));
-    dialog.setFileMode(mode);
+    dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setAcceptMode(accept);
+    if (several)
+        for (auto* view : dialog.findChildren<QAbstractItemView*>())
+            view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     if (accept == QFileDialog::AcceptSave)
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setSizeGripEnabled(true);
     std::vector<std::string> chosen;
-    if (dialog.exec() == QDialog::Accepted)
-        for (const QString& f : dialog.selectedFiles())
-            chosen.push_back(bytes(f));
+    if (dialog.exec() != QDialog::Accepted)
+        return chosen;
+    QStringList files = namesInField(dialog);
+    if (files.isEmpty())
+        files = dialog.selectedFiles();
+    for (const QString& f : files)
+        chosen.push_back(bytes(f));
     return chosen;
 }
 
@@ -52,15 +84,15 @@ std::optional<std::string> first(std::vector<std::string> chosen) {
 } // namespace
 
 std::vector<std::string> QtFileDialogs::OpenFiles(const std::string& filter) {
-    return runDialog(parent, filter, QFileDialog::ExistingFiles, QFileDialog::AcceptOpen);
+    return runDialog(parent, filter, true, QFileDialog::AcceptOpen);
 }
 
 std::optional<std::string> QtFileDialogs::OpenFile(const std::string& filter) {
-    return first(runDialog(parent, filter, QFileDialog::AnyFile, QFileDialog::AcceptOpen));
+    return first(runDialog(parent, filter, false, QFileDialog::AcceptOpen));
 }
 
 std::optional<std::string> QtFileDialogs::SaveFile(const std::string& filter) {
-    return first(runDialog(parent, filter, QFileDialog::AnyFile, QFileDialog::AcceptSave));
+    return first(runDialog(parent, filter, false, QFileDialog::AcceptSave));
 }
 
 bool QtFileDialogs::ConfirmOverwrite() {
