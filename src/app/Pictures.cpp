@@ -67,14 +67,21 @@ void drawInto(QPainter& p, Picture picture, QRectF r, const QColor& c) {
         break;
     }
     case Picture::Random: {
+        // Two paths that cross, each ending in an arrow head: the shuffle sign.
         p.setBrush(Qt::NoBrush);
         p.setPen(QPen(c, h / 10.0));
-        QPainterPath a(inner.topLeft());
-        a.cubicTo(inner.center(), inner.center(), inner.bottomRight());
-        QPainterPath b(inner.bottomLeft());
-        b.cubicTo(inner.center(), inner.center(), inner.topRight());
+        const QRectF lines = inner.adjusted(0, 0, -inner.width() * 0.25, 0);
+        QPainterPath a(lines.topLeft());
+        a.cubicTo(lines.center(), lines.center(), lines.bottomRight());
+        QPainterPath b(lines.bottomLeft());
+        b.cubicTo(lines.center(), lines.center(), lines.topRight());
         p.drawPath(a);
         p.drawPath(b);
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        const qreal head = inner.width() * 0.35;
+        triangle(p, QRectF(inner.right() - head, lines.top() - head / 2, head, head), true);
+        triangle(p, QRectF(inner.right() - head, lines.bottom() - head / 2, head, head), true);
         break;
     }
     case Picture::Option:
