@@ -7,11 +7,11 @@
 // Times child processes from fork to the moment they report ready (a byte on the pipe named by the
 // environment variable BENCH_READY_FD), and their CPU time to exit.
 struct ProcessTiming {
-    double readySeconds = 0;  // fork to ready
-    double cpuSeconds = 0;    // user + system of the whole run
-    double userSeconds = 0;   // the two parts of cpuSeconds
-    double systemSeconds = 0; //
-    double wallSeconds = 0;   // fork to exit
+    double readySeconds = 0;      // fork to ready
+    double cpuSeconds = 0;        // user + system of the whole run
+    double userSeconds = 0;       // the two parts of cpuSeconds
+    double systemSeconds = 0;     //
+    double wallSeconds = 0;       // fork to exit
     long voluntarySwitches = 0;   // the process waited: wakeups it slept through
     long involuntarySwitches = 0; // the process was preempted
     long maxResidentKiB = 0;
@@ -23,7 +23,7 @@ ProcessTiming TimeProcess(const std::vector<std::string>& argv, const std::map<s
 // How RunProcess starts and waits for a child.
 struct RunOptions {
     std::map<std::string, std::string> env; // set on top of ours
-    std::vector<std::string> unset;          // taken out of ours
+    std::vector<std::string> unset;         // taken out of ours
     std::string currentFolder;
     bool waitReady = true; // false: a program that knows nothing of the ready pipe (mpv); ready = exit
     bool quiet = false;    // standard output and error to /dev/null

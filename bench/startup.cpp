@@ -96,10 +96,13 @@ int main() {
     const std::string clips = (f.root / "clips").string();
 
     const double bare = medianReady({BENCH_BARE_WINDOW}, env);
+    const double libmpv = medianReady({BENCH_LIBMPV_FLOOR}, env);
     const double panel = medianReady({probe}, env);
     std::printf("start-up to window shown (median of %d, offscreen)\n", Runs);
     std::printf("  bare Qt window        %8.1f ms\n", bare * 1e3);
-    std::printf("  Quorvel panel         %8.1f ms   ratio %.2f\n", panel * 1e3, panel / bare);
+    std::printf("  libmpv loaded, no more%8.1f ms\n", libmpv * 1e3);
+    std::printf("  Quorvel panel         %8.1f ms   ratio %.2f to the bare window, %.2f to libmpv loaded\n",
+                panel * 1e3, panel / bare, panel / libmpv);
 
     std::vector<std::string> one{probe, names[0]};
     std::vector<std::string> many{probe};
