@@ -3,6 +3,7 @@
 #include "AtomicWrite.h"
 #include "PathParts.h"
 #include "Playlist.h"
+#include "UniqueFd.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -14,27 +15,12 @@
 
 namespace {
 
-class Fd {
-public:
-    explicit Fd(int f) : fd(f) {}
-    ~Fd() {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd; }
-
-private:
-    int fd;
-};
-
 PlaylistFileError CannotOpen(const std::string& path) {
     return PlaylistFileError("ファイル " + path + " は開けません");
 }
 
 std::string ReadAll(const std::string& path) {
-    const Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat st {};
     if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0)
         throw CannotOpen(path);

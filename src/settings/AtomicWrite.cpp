@@ -1,5 +1,7 @@
 #include "AtomicWrite.h"
 
+#include "UniqueFd.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -34,22 +36,6 @@ std::string resolveLinks(const std::string& path) {
     fail(path);
 }
 
-class Fd {
-public:
-    explicit Fd(int f) : fd(f) {}
-    ~Fd() {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd; }
-    int release() { return std::exchange(fd, -1); }
-
-private:
-    int fd;
-};
-
 void writeAll(int fd, std::string_view bytes, const std::string& what) {
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd, bytes.data(), bytes.size());
@@ -67,7 +53,7 @@ void writeAll(int fd, std::string_view bytes, const std::string& what) {
 void WriteFileAtomically(const std::string& path, std::string_view bytes) {
     const std::string target = resolveLinks(path);
     std::string temp = target + ".XXXXXX";
-    Fd fd(mkostemp(temp.data(), O_CLOEXEC));
+    UniqueFd fd(mkostemp(temp.data(), O_CLOEXEC));
     if (fd.get() < 0)
         fail(path);
     try {

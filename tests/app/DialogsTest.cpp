@@ -43,12 +43,19 @@ private:
     QTimer timer;
 };
 
+// Types into the dialog's name field as a user does: with the field focused and the folder's listing
+// loaded, so the dialog's own completion has had its say before Return.
 void typeIntoFileDialog(QWidget* modal, const QString& text) {
     auto* dialog = qobject_cast<QFileDialog*>(modal);
     ASSERT_NE(dialog, nullptr);
     auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
     ASSERT_NE(name, nullptr);
-    name->setText(text);
+    dialog->activateWindow();
+    name->setFocus();
+    QTest::qWait(300);
+    name->clear();
+    QTest::keyClicks(name, text);
+    QTest::qWait(100);
     QTest::keyClick(name, Qt::Key_Return);
 }
 

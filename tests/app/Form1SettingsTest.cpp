@@ -1,7 +1,4 @@
-#include "DecoderDouble.h"
-#include "Doubles.h"
-#include "TForm1.h"
-#include "TempDir.h"
+#include "Form1Rig.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -12,23 +9,8 @@
 
 namespace {
 
-// The real panel on the decoder double, in a program folder of its own that may hold a settings file
-// and a default playlist.
-class Form1Files : public ::testing::Test {
+class Form1Files : public ::testing::Test, protected Form1Rig {
 protected:
-    TempDir prog;
-    DecoderDouble decoder;
-    ScriptedDialogs dialogs;
-    ScriptedRandom random;
-    CapturingReporter errors;
-    std::unique_ptr<TForm1> form;
-
-    void start(std::vector<std::string> args = {}) {
-        form = std::make_unique<TForm1>(
-            Form1Services{decoder, dialogs, random, errors, prog.path() + "/", ini(), std::move(args), "/"});
-    }
-    std::string ini() const { return prog.file("Quorvel.ini"); }
-    std::string defaultList() const { return prog.file("default.lst"); }
     std::vector<std::string> writesAfterStart() {
         std::vector<std::string> w = decoder.writes();
         return {w.begin() + 3, w.end()}; // past DeviceStartUp, DeviceStartUp, VideoOutputDevice=50

@@ -1,7 +1,4 @@
-#include "DecoderDouble.h"
-#include "Doubles.h"
-#include "TForm1.h"
-#include "TempDir.h"
+#include "Form1Rig.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -14,31 +11,6 @@
 
 namespace {
 
-// The real panel, offscreen, on the decoder double, in a program folder of its own.
-struct Form1Rig {
-    TempDir prog;
-    DecoderDouble decoder;
-    ScriptedDialogs dialogs;
-    ScriptedRandom random;
-    CapturingReporter errors;
-    std::unique_ptr<TForm1> form;
-
-    explicit Form1Rig(std::vector<std::string> args = {}, std::string cwd = "/") {
-        start(std::move(args), cwd);
-    }
-    Form1Rig(const char* ini, std::vector<std::string> args) {
-        prog.write("Quorvel.ini", ini);
-        start(std::move(args), "/");
-    }
-    void start(std::vector<std::string> args, std::string cwd) {
-        form = std::make_unique<TForm1>(Form1Services{decoder, dialogs, random, errors, folder(),
-                                                      prog.file("Quorvel.ini"), std::move(args),
-                                                      std::move(cwd)});
-    }
-    std::string folder() const { return prog.path() + "/"; }
-    std::vector<std::string> paths() const { return form->playlist().FileBox(); }
-};
-
 QRect place(const QWidget* w) {
     return w->geometry();
 }
@@ -46,14 +18,14 @@ QRect place(const QWidget* w) {
 } // namespace
 
 TEST(Form1, StartUpBringsTheDecoderUpTwiceThenSwitchesToTheTelevision) {
-    Form1Rig rig;
+    StartedRig rig;
     EXPECT_EQ(rig.decoder.writes(),
               (std::vector<std::string>{"DeviceStartUp", "DeviceStartUp", "VideoOutputDevice=50"}));
     EXPECT_TRUE(rig.errors.shown.empty());
 }
 
 TEST(Form1, ClosingShutsTheDecoderDownOnce) {
-    Form1Rig rig;
+    StartedRig rig;
     rig.decoder.clearLog();
     rig.form->close();
     rig.form->close();
@@ -81,7 +53,7 @@ TEST(Form1, ErrorInStartUpIsReportedSkipsTheRestAndTheWindowStillWorks) {
 }
 
 TEST(Form1, SignalCloseReportsOnStandardErrorNotInABox) {
-    Form1Rig rig;
+    StartedRig rig;
     rig.decoder.failing.insert("DeviceShutDown");
     testing::internal::CaptureStderr();
     rig.form->closeFromSignal();
@@ -95,12 +67,12 @@ TEST(Form1, CommandLineMpegFilesEnterThePlaylistInOrder) {
     dir.write("b.mpg", "x");
     dir.write("notes.txt", "x");
     dir.write("caf\xe9.VOB", "x");
-    Form1Rig rig({"b.mpg", "notes.txt", "missing.mpg", "caf\xe9.VOB"}, dir.path());
+    StartedRig rig({"b.mpg", "notes.txt", "missing.mpg", "caf\xe9.VOB"}, dir.path());
     EXPECT_EQ(rig.paths(), (std::vector<std::string>{dir.file("b.mpg"), dir.file("caf\xe9.VOB")}));
 }
 
 TEST(Form1, PanelHasItsCaptionSizeAndControlsInPlace) {
-    Form1Rig rig;
+    StartedRig rig;
     const Form1Controls& c = rig.form->controls();
     EXPECT_EQ(rig.form->windowTitle(), "Quorvel");
     EXPECT_EQ(rig.form->size(), QSize(534, 128));
@@ -149,7 +121,7 @@ TEST(Form1, PanelHasItsCaptionSizeAndControlsInPlace) {
 }
 
 TEST(Form1, TabOrderRunsAlongTheButtonRowThenSlidersListAndTextButtons) {
-    Form1Rig rig;
+    StartedRig rig;
     const Form1Controls& c = rig.form->controls();
     const std::vector<QWidget*> expected = {c.BtStop,   c.BtPause,    c.BtPlay,   c.BtRW,     c.BtFF,
                                             c.BtRepeat, c.btListPlay, c.btRandom, c.btOption, c.BtMute,
@@ -166,7 +138,7 @@ TEST(Form1, TabOrderRunsAlongTheButtonRowThenSlidersListAndTextButtons) {
 }
 
 TEST(Form1, AddDialogTakesChosenFilesUncheckedButNeverGrowsPastOneHundred) {
-    Form1Rig rig;
+    StartedRig rig;
     std::vector<std::string> many;
     for (int i = 0; i < 120; ++i)
         many.push_back("/clips/" + std::to_string(i) + ".txt");
@@ -185,7 +157,7 @@ TEST(Form1, AddDialogTakesChosenFilesUncheckedButNeverGrowsPastOneHundred) {
 }
 
 TEST(Form1, DroppedFilesKeepTheirBytesAndOnlyMpegNamesEnter) {
-    Form1Rig rig;
+    StartedRig rig;
     rig.form->playlist().append(std::vector<std::string>{"/a.mpg", "/b.mpg"});
     rig.form->playlist().select(1);
 
@@ -199,7 +171,7 @@ TEST(Form1, DroppedFilesKeepTheirBytesAndOnlyMpegNamesEnter) {
 }
 
 TEST(Form1, ListFollowsThePlaylistAndTheUsersClickSelects) {
-    Form1Rig rig;
+    StartedRig rig;
     Playlist& p = rig.form->playlist();
     QListView* list = rig.form->controls().ListBox;
     p.append(std::vector<std::string>{"/x/a.mpg", "/x/b.mpg", "/x/c.mpg"});
