@@ -7,4 +7,6 @@ void ClockRandom::reseed() {
         std::chrono::high_resolution_clock::now().time_since_epoch().count()));
 }
 
-int ClockRandom::pick(int count) { return std::uniform_int_distribution<int>(0, count - 1)(engine); }
+int ClockRandom::pick(int count) {
+    return std::uniform_int_distribution<int>(0, count - 1)(engine);
+}
