@@ -7,7 +7,8 @@
 // no display is set. Ended (it is our child) when this goes.
 class XServer {
 public:
-    // Starts Xvfb with one screen of the given spec, e.g. "1280x1024x24". Throws when it does not come up.
+    // Starts Xvfb with one screen of the given geometry and depth, e.g. "1280x1024x24". Throws when it does
+    // not come up.
     explicit XServer(const std::string& screen);
     ~XServer();
     XServer(const XServer&) = delete;

@@ -2,6 +2,9 @@
 // close box or SIGTERM) once the clip it autoplays has played to its end. With ChomboMs 0 the clip stays at
 // its end, and the seek bar sits at its maximum: that is the end. Nothing polls: the probe listens to the
 // bar the progress timer moves anyway, so it adds no wakeups of its own to what is measured.
+//
+// BENCH_PROBE_HIDE=video, =panel or =video,panel hides those windows once the clip plays, to split the cost
+// of a drawn play: a hidden video window still takes every frame from mpv but skips drawing it.
 #include "ProcessTimer.h"
 #include "Program.h"
 #include "TForm1.h"
@@ -11,6 +14,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -35,6 +39,12 @@ void CloseAtTheEnd() {
         if (value >= bar->maximum())
             QMetaObject::invokeMethod(form, &QWidget::close, Qt::QueuedConnection);
     });
+    const char* hide = std::getenv("BENCH_PROBE_HIDE");
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        const bool isPanel = widget == form;
+        if (hide && widget->isVisible() && std::strstr(hide, isPanel ? "panel" : "video"))
+            widget->hide();
+    }
     QTimer::singleShot(kGiveUpMs, [] {
         std::fprintf(stderr, "play probe: the clip never reached its end\n");
         std::_Exit(3);

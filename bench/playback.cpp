@@ -1,11 +1,13 @@
 // Playback costs of Quorvel next to mpv on the same clips, in the same run. Prints medians and ratios.
 //
-//   bench_playback [play] [draw] [load] [seeks] [--pairs N]
+//   bench_playback [play] [draw] [load] [seeks] [--rounds N] [--hide video|panel|video,panel]
 //
-// With no section named, all four run (about 9 minutes); see bench/README.md for what each prints.
+// With no section named, all four run (about 11 minutes); see bench/README.md for what each prints.
 #include "Playback.h"
 #include "BenchSupport.h"
+#include "Form1Layout.h"
 #include "ProcessTimer.h"
+#include "VideoWindow.h"
 #include "XServer.h"
 
 #include <QApplication>
@@ -17,7 +19,6 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <set>
 #include <stdexcept>
 #include <vector>
@@ -25,6 +26,8 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr int kScreenWidth = 1280, kScreenHeight = 1024;
 
 Clips MakeClips(const TempFolder& folder) {
     Clips clips;
@@ -96,92 +99,142 @@ Medians PrintMedians(const char* name, const std::vector<RunFigures>& runs, bool
     return m;
 }
 
-// Runs the two sides in turn, A B A B ..., so both see the same machine, and prints medians and ratios.
-void Compare(const char* title, const Side& quorvel, const Side& mpv, int pairs, const XServer* server,
+// Runs the sides in turn, A B A B ..., so all see the same machine, and prints medians and the ratios of
+// the first (Quorvel) to each other one.
+void Compare(const char* title, const std::vector<Side>& sides, int rounds, const XServer* server,
              double goal) {
     std::printf("%s\n", title);
-    std::vector<RunFigures> q, m;
-    for (int pair = 1; pair <= pairs; ++pair) {
-        for (const Side* side : {&quorvel, &mpv}) {
+    if (const auto hide = sides.front().options.env.find("BENCH_PROBE_HIDE");
+        hide != sides.front().options.env.end() && !hide->second.empty())
+        std::printf("  with Quorvel's %s hidden once the clip plays\n", hide->second.c_str());
+    std::vector<std::vector<RunFigures>> runs(sides.size());
+    for (int round = 1; round <= rounds; ++round) {
+        for (std::size_t i = 0; i < sides.size(); ++i) {
             const double serverBefore = server ? server->cpuSeconds() : 0;
-            RunFigures r{RunProcess(side->argv, side->options), 0};
+            RunFigures r{RunProcess(sides[i].argv, sides[i].options), 0};
             r.serverSeconds = server ? server->cpuSeconds() - serverBefore : 0;
-            PrintRun(side->name, pair, r, server);
-            (side == &quorvel ? q : m).push_back(r);
+            PrintRun(sides[i].name, round, r, server);
+            runs[i].push_back(r);
         }
     }
-    const Medians mq = PrintMedians(quorvel.name, q, server);
-    const Medians mm = PrintMedians(mpv.name, m, server);
-    std::printf("  ratio Quorvel/mpv, CPU time: %.2f (goal <= %.2f)\n", mq.cpu / mm.cpu, goal);
-    if (server)
-        std::printf("  ratio with the X server's CPU added: %.2f\n",
-                    (mq.cpu + mq.server) / (mm.cpu + mm.server));
-    std::fflush(stdout);
-}
-
-void PlaySection(const TempFolder& folder, const Clips& clips, const std::string& mpvPath, int pairs) {
-    Side quorvel{
-        "Quorvel", {ProgramFolder(folder, "prog-null", "vo=null\nao=null\n"), clips.programStream}, {}};
-    quorvel.options.env = {{"QT_QPA_PLATFORM", "offscreen"}, {"XDG_RUNTIME_DIR", folder.path()}};
-    Side mpv{"mpv", {mpvPath, "--no-config", "--vo=null", "--ao=null", clips.programStream}, {}};
-    mpv.options.waitReady = false;
-    mpv.options.quiet = true;
-    Compare("play: 60 s of the 720x576 program stream, no video or audio output (offscreen panel)", quorvel,
-            mpv, pairs, nullptr, 1.00);
-}
-
-// What mpv says the GL driver is, so software rendering shows in the output.
-std::string GlRenderer(const std::string& mpvPath, const std::string& clip) {
-    const std::string command =
-        "'" + mpvPath + "' --no-config --ao=null --frames=1 --msg-level=all=no,vo=v --geometry=720x576 '" +
-        clip + "' 2>&1";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-    char line[512];
-    while (pipe && std::fgets(line, sizeof line, pipe.get()))
-        if (const char* found = std::strstr(line, "GL_RENDERER='"))
-            return std::string(found + 13, std::strcspn(found + 13, "'"));
-    return "unknown";
-}
-
-void DrawSection(const TempFolder& folder, const Clips& clips, const std::string& mpvPath, int pairs) {
-    // Our own Xvfb unless a display is given (xvfb-run, or a real one).
-    std::unique_ptr<XServer> server;
-    std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
-    if (display.empty()) {
-        server = std::make_unique<XServer>("1280x1024x24");
-        display = server->display();
+    std::vector<Medians> medians;
+    for (std::size_t i = 0; i < sides.size(); ++i)
+        medians.push_back(PrintMedians(sides[i].name, runs[i], server));
+    for (std::size_t i = 1; i < sides.size(); ++i) {
+        const Medians &q = medians.front(), &m = medians[i];
+        std::printf("  ratio %s / %s, CPU time: %.2f (goal <= %.2f)", sides[0].name, sides[i].name,
+                    q.cpu / m.cpu, goal);
+        if (server)
+            std::printf("; with the X server's CPU added: %.2f", (q.cpu + q.server) / (m.cpu + m.server));
+        std::printf("\n");
     }
-    ::setenv("DISPLAY", display.c_str(), 1); // for the renderer query's shell too
-    std::printf("display %s%s, GL renderer: %s\n", display.c_str(),
-                server ? " (our own Xvfb 1280x1024x24)" : "", GlRenderer(mpvPath, clips.elementary).c_str());
-
-    Side quorvel{"Quorvel", {ProgramFolder(folder, "prog-draw", "ao=null\n"), clips.programStream}, {}};
-    quorvel.options.env = {
-        {"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display}, {"XDG_RUNTIME_DIR", folder.path()}};
-    Side mpv{"mpv", {mpvPath, "--no-config", "--ao=null", "--geometry=720x576", clips.programStream}, {}};
-    mpv.options.env = {{"DISPLAY", display}};
-    mpv.options.waitReady = false;
-    mpv.options.quiet = true;
-    Compare("draw: 60 s of the 720x576 program stream drawn in a window, no audio output", quorvel, mpv,
-            pairs, server.get(), 1.10);
+    std::fflush(stdout);
 }
 
 struct Arguments {
     std::set<std::string> sections;
-    int pairs = 2;
+    int rounds = 2;
+    std::string hide; // handed to the probe as BENCH_PROBE_HIDE
 };
+
+void PlaySection(const TempFolder& folder, const Clips& clips, const std::string& mpvPath,
+                 const Arguments& args) {
+    Side quorvel{
+        "Quorvel", {ProgramFolder(folder, "prog-null", "vo=null\nao=null\n"), clips.programStream}, {}};
+    quorvel.options.env = {{"QT_QPA_PLATFORM", "offscreen"},
+                           {"XDG_RUNTIME_DIR", folder.path()},
+                           {"BENCH_PROBE_HIDE", args.hide}};
+    Side mpv{"mpv", {mpvPath, "--no-config", "--vo=null", "--ao=null", clips.programStream}, {}};
+    mpv.options.waitReady = false;
+    mpv.options.quiet = true;
+    Compare("play: 60 s of the 720x576 program stream, no video or audio output (offscreen panel)",
+            {quorvel, mpv}, args.rounds, nullptr, 1.00);
+}
+
+// The video output mpv ends up with for these options, and its GL renderer: mpv's own choice passes over
+// software GL, so on Xvfb it differs from the renderer our window gets.
+std::string MpvVideoOutput(const std::vector<std::string>& mpv, const std::string& clip) {
+    std::string command;
+    for (const auto& arg : mpv)
+        command += "'" + arg + "' ";
+    command += "--frames=1 --msg-level=all=no,cplayer=info,vo=v '" + clip + "' 2>&1";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
+    std::string vo = "?", renderer;
+    char line[512];
+    while (pipe && std::fgets(line, sizeof line, pipe.get())) {
+        if (const char* found = std::strstr(line, "GL_RENDERER='"))
+            renderer = std::string(found + 13, std::strcspn(found + 13, "'"));
+        if (const char* found = std::strstr(line, "VO: ["))
+            vo = std::string(found + 5, std::strcspn(found + 5, "]"));
+    }
+    return "vo " + vo + (renderer.empty() ? "" : ", last GL tried: " + renderer);
+}
+
+// The size of the video window the program opens beside its panel on a single 1280x1024 screen, by the
+// program's own placement rule, so that one mpv run draws into a window of that size too.
+std::string VideoWindowSize() {
+    const QRect screen(0, 0, kScreenWidth, kScreenHeight);
+    const QRect panel(0, 0, Form1ClientWidth, Form1ClientHeight);
+    const VideoPlacement place =
+        PlaceVideoWindow({{QStringLiteral("bench"), screen, true}}, VideoOutput::Television, "", panel);
+    return std::to_string(place.geometry.width()) + "x" + std::to_string(place.geometry.height());
+}
+
+void DrawSection(const TempFolder& folder, const Clips& clips, const std::string& mpvPath,
+                 const Arguments& args) {
+    // Our own Xvfb unless a display is given (xvfb-run, or a real one).
+    std::unique_ptr<XServer> server;
+    std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+    if (display.empty()) {
+        server = std::make_unique<XServer>(std::to_string(kScreenWidth) + "x" +
+                                           std::to_string(kScreenHeight) + "x24");
+        display = server->display();
+    }
+    ::setenv("DISPLAY", display.c_str(), 1); // for the video output queries' shells too
+    const std::string videoSize = VideoWindowSize();
+    std::printf("draw: display %s%s; Quorvel's video window beside its panel: %s\n", display.c_str(),
+                server ? " (our own Xvfb, 1280x1024x24)" : "", videoSize.c_str());
+
+    Side quorvel{"Quorvel", {ProgramFolder(folder, "prog-draw", "ao=null\n"), clips.programStream}, {}};
+    quorvel.options.env = {{"QT_QPA_PLATFORM", "xcb"},
+                           {"DISPLAY", display},
+                           {"XDG_RUNTIME_DIR", folder.path()},
+                           {"BENCH_PROBE_HIDE", args.hide}};
+    // mpv as it chooses by itself in a window of the clip's size; and mpv on the renderer our window uses
+    // (libmpv's render API is the gpu output's renderer), in a window of our window's size. mpv's own choice
+    // passes over software GL, so on Xvfb the two differ.
+    const std::vector<std::string> own{mpvPath, "--no-config", "--ao=null", "--geometry=720x576"};
+    const std::vector<std::string> gpu{mpvPath,    "--no-config",          "--ao=null",
+                                       "--vo=gpu", "--gpu-context=x11egl", "--geometry=" + videoSize};
+    std::vector<Side> sides{quorvel};
+    for (const auto& [name, command] : {std::pair{"mpv", own}, {"mpv gpu", gpu}}) {
+        std::printf("  %-8s %s: %s\n", name, command.back().c_str(),
+                    MpvVideoOutput(command, clips.elementary).c_str());
+        Side side{name, command, {}};
+        side.argv.push_back(clips.programStream);
+        side.options.env = {{"DISPLAY", display}};
+        side.options.waitReady = false;
+        side.options.quiet = true;
+        sides.push_back(side);
+    }
+    Compare("  60 s of the 720x576 program stream drawn in a window, no audio output", sides, args.rounds,
+            server.get(), 1.10);
+}
 
 Arguments Parse(int argc, char** argv) {
     Arguments a;
     const std::set<std::string> known{"play", "draw", "load", "seeks"};
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--pairs" && i + 1 < argc)
-            a.pairs = std::max(1, std::atoi(argv[++i]));
+        if (arg == "--rounds" && i + 1 < argc)
+            a.rounds = std::max(1, std::atoi(argv[++i]));
+        else if (arg == "--hide" && i + 1 < argc)
+            a.hide = argv[++i];
         else if (known.count(arg))
             a.sections.insert(arg);
         else
-            throw std::runtime_error("usage: bench_playback [play] [draw] [load] [seeks] [--pairs N]");
+            throw std::runtime_error("usage: bench_playback [play] [draw] [load] [seeks] [--rounds N] "
+                                     "[--hide video|panel|video,panel]");
     }
     if (a.sections.empty())
         a.sections = known;
@@ -203,9 +256,9 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
 
         if (args.sections.count("play"))
-            PlaySection(folder, clips, mpvPath, args.pairs);
+            PlaySection(folder, clips, mpvPath, args);
         if (args.sections.count("draw"))
-            DrawSection(folder, clips, mpvPath, args.pairs);
+            DrawSection(folder, clips, mpvPath, args);
         if (args.sections.count("load") || args.sections.count("seeks")) {
             // Our own process runs the panel's pieces offscreen; the children above chose their own platform.
             int qtArgc = 3;

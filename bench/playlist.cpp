@@ -2,6 +2,7 @@
 // splitting the same bytes alone, and saving it back (the Save dialog's handler). Prints medians and ratios.
 //
 //   bench_playlist [lines, default 100000]
+#include "AtomicWrite.h"
 #include "BenchPanel.h"
 #include "BenchSupport.h"
 #include "DecoderControl.h"
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -82,7 +84,7 @@ std::size_t ReadAndSplit(const std::string& path) {
     return SplitPlaylistLines(bytes).size();
 }
 
-// The floor of a safe save: the same bytes with one write and an fsync, to a new file.
+// The floor of a save that survives a crash: the same bytes with one write and an fsync, to a new file.
 void WriteAndSync(const std::string& path, const std::string& bytes) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
@@ -164,29 +166,41 @@ int main(int argc, char** argv) {
             std::printf("  Load %-22s + drawn %8.1f ms   ratio %.2f (goal <= 3)\n", what, s * 1e3, s / f);
         }
 
-        std::vector<double> save, plain;
+        // The handler, the atomic write it ends in given the finished bytes, and the floor, in turn.
+        const std::string check = folder.file("check.lst");
+        form.playlistPanel().SaveDialogCanClose(check);
+        if (ReadAndSplit(check) != static_cast<std::size_t>(lines) || fs::file_size(check) != bytes.size())
+            throw std::runtime_error("the saved file is not the loaded one");
+        struct Writer {
+            const char* what;
+            std::function<void(const std::string&)> write;
+            std::vector<double> seconds;
+        };
+        std::vector<Writer> writers{
+            {"SaveDialogCanClose",
+             [&](const std::string& p) { form.playlistPanel().SaveDialogCanClose(p); },
+             {}},
+            {"WriteFileAtomically, bytes ready",
+             [&](const std::string& p) { WriteFileAtomically(p, bytes); },
+             {}},
+            {"one write + fsync (floor)", [&](const std::string& p) { WriteAndSync(p, bytes); }, {}},
+        };
         for (int run = 0; run < kRuns; ++run) {
-            const std::string target = folder.file("saved" + std::to_string(run) + ".lst");
-            auto start = BenchClock::now();
-            form.playlistPanel().SaveDialogCanClose(target);
-            save.push_back(SecondsSince(start));
-            if (run == 0 && ReadAndSplit(target) != static_cast<std::size_t>(lines))
-                throw std::runtime_error("the saved file lost lines");
-            if (run == 0 && fs::file_size(target) != bytes.size())
-                throw std::runtime_error("the saved file is not the loaded one");
-            fs::remove(target);
-            const std::string raw = folder.file("raw" + std::to_string(run) + ".lst");
-            start = BenchClock::now();
-            WriteAndSync(raw, bytes);
-            plain.push_back(SecondsSince(start));
-            fs::remove(raw);
+            for (Writer& w : writers) {
+                const std::string target = folder.file("saved.lst"); // new each time: no overwrite question
+                const auto start = BenchClock::now();
+                w.write(target);
+                w.seconds.push_back(SecondsSince(start));
+                fs::remove(target);
+            }
         }
-        const double s = Median(save), p = Median(plain);
-        std::printf("save (median of %d, new file each time, on %s)\n", kRuns, folder.path().c_str());
-        std::printf("  SaveDialogCanClose                    %8.1f ms   %6.0f MB/s\n", s * 1e3,
-                    megabytes / s);
-        std::printf("  one write + fsync (floor)             %8.1f ms   %6.0f MB/s   ratio %.2f\n", p * 1e3,
-                    megabytes / p, s / p);
+        std::printf("save (median of %d, a new file each time, in %s)\n", kRuns, folder.path().c_str());
+        const double floorWrite = Median(writers.back().seconds);
+        for (const Writer& w : writers) {
+            const double t = Median(w.seconds);
+            std::printf("  %-36s %8.1f ms   %6.0f MB/s   ratio %.2f\n", w.what, t * 1e3, megabytes / t,
+                        t / floorWrite);
+        }
         if (errors.count)
             throw std::runtime_error("the panel reported errors");
         form.close();
