@@ -63,6 +63,13 @@ std::size_t MaxLines(std::string_view bytes) {
            1;
 }
 
+// A path with CR, LF or a zero byte would read back as other entries, or end the text early. One pass
+// over the bytes: a general character-set search costs several times more on long lists.
+bool FitsOnOneLine(std::string_view entry) {
+    return std::none_of(entry.begin(), entry.end(),
+                        [](char c) { return c == '\r' || c == '\n' || c == '\0'; });
+}
+
 } // namespace
 
 std::vector<std::string> SplitPlaylistLines(std::string_view bytes) {
@@ -90,7 +97,7 @@ void WritePlaylistFile(const std::string& path, const std::vector<std::string>& 
     std::string bytes;
     bytes.reserve(size);
     for (const auto& entry : paths) {
-        if (entry.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos)
+        if (!FitsOnOneLine(entry))
             continue;
         bytes += entry;
         bytes += "\r\n";
