@@ -15,6 +15,7 @@
 #include <deque>
 #include <functional>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -91,6 +92,10 @@ struct OverwriteCase {
     Qt::Key key;
     bool replaced;
 };
+
+void PrintTo(const OverwriteCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class OverwriteQuestion : public ::testing::TestWithParam<OverwriteCase> {};
 

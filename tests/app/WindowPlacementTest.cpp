@@ -1,6 +1,7 @@
 #include "WindowPlacement.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 struct ClampCase {
     const char* name;
@@ -8,6 +9,11 @@ struct ClampCase {
     int width, height;
     WindowPlace expected;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const ClampCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ClampWindowTest : public ::testing::TestWithParam<ClampCase> {};
 
