@@ -10,8 +10,10 @@
 #include "TForm1.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QSlider>
 #include <QTimer>
+#include <QWindow>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -40,10 +42,11 @@ void CloseAtTheEnd() {
             QMetaObject::invokeMethod(form, &QWidget::close, Qt::QueuedConnection);
     });
     const char* hide = std::getenv("BENCH_PROBE_HIDE");
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        const bool isPanel = widget == form;
-        if (hide && widget->isVisible() && std::strstr(hide, isPanel ? "panel" : "video"))
-            widget->hide();
+    // The video window is a plain window, not a widget: go through the windows.
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        const bool isPanel = window == form->windowHandle();
+        if (hide && window->isVisible() && std::strstr(hide, isPanel ? "panel" : "video"))
+            window->hide();
     }
     QTimer::singleShot(kGiveUpMs, [] {
         std::fprintf(stderr, "play probe: the clip never reached its end\n");

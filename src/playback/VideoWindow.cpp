@@ -1,11 +1,12 @@
 #include "VideoWindow.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QScreen>
-#include <QWindow>
 #include <algorithm>
 #include <charconv>
 #include <iostream>
@@ -119,19 +120,28 @@ void* GetProcAddress(void*, const char* name) {
 
 } // namespace
 
+// An OpenGL window of our own: mpv draws into the window's back buffer and we swap it, as mpv's own gpu
+// output does.
 VideoWindow::VideoWindow(mpv_handle* handle, std::string tvScreenName)
     : mpv(handle), tvScreen(std::move(tvScreenName)) {
-    setWindowTitle(QStringLiteral("Quorvel"));
-    setAttribute(Qt::WA_QuitOnClose, false);
-    setAttribute(Qt::WA_ShowWithoutActivating); // the panel keeps the keyboard when a clip starts
+    setSurfaceType(QSurface::OpenGLSurface);
+    setTitle(QStringLiteral("Quorvel"));
+    // The panel keeps the keyboard when a clip starts (what a widget's WA_ShowWithoutActivating sets).
+    setProperty("_q_showWithoutActivating", true);
 }
 
 VideoWindow::~VideoWindow() {
     if (!render)
         return;
-    makeCurrent();
+    // mpv frees its GL objects, so its context must be current; without the window's surface any will do.
+    QOffscreenSurface spare;
+    if (!handle() || !gl->makeCurrent(this)) {
+        spare.setFormat(gl->format());
+        spare.create();
+        gl->makeCurrent(&spare);
+    }
     render.reset();
-    doneCurrent();
+    gl->doneCurrent();
 }
 
 void VideoWindow::showFor(VideoOutput device) {
@@ -148,6 +158,9 @@ void VideoWindow::showFor(VideoOutput device) {
     const VideoPlacement place = PlaceVideoWindow(screens, device, tvScreen, panel);
     setScreen(QGuiApplication::screens().at(place.screen));
     setGeometry(place.geometry);
+    // mpv opens its video output when the clip loads, right after this, so the render context must exist
+    // by then rather than at the first paint.
+    startRenderer();
     if (place.fullScreen)
         showFullScreen();
     else
@@ -156,11 +169,21 @@ void VideoWindow::showFor(VideoOutput device) {
     placedFor = device;
 }
 
-void VideoWindow::initializeGL() {
-    mpv_opengl_init_params gl{GetProcAddress, nullptr};
+void VideoWindow::startRenderer() {
+    if (rendererTried)
+        return;
+    rendererTried = true;
+    create();
+    gl = std::make_unique<QOpenGLContext>();
+    gl->setFormat(requestedFormat());
+    if (!gl->create() || !gl->makeCurrent(this)) {
+        std::cerr << "Quorvel: no video picture: no OpenGL context\n";
+        return;
+    }
+    mpv_opengl_init_params init{GetProcAddress, nullptr};
     std::vector<mpv_render_param> params{
         {MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_OPENGL)},
-        {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &gl},
+        {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &init},
     };
     // The native display lets mpv share hardware-decoded frames with GL; Wayland needs Qt 6.5 for it.
     if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
@@ -173,22 +196,40 @@ void VideoWindow::initializeGL() {
     }
     render.reset(created);
     mpv_render_context_set_update_callback(created, &VideoWindow::onMpvUpdate, this);
-    connect(this, &QOpenGLWidget::frameSwapped, this, [this] {
-        if (render)
-            mpv_render_context_report_swap(render.get());
-    });
 }
 
-void VideoWindow::paintGL() {
-    renderTo(static_cast<int>(defaultFramebufferObject()), false);
+bool VideoWindow::event(QEvent* event) {
+    if (event->type() == QEvent::UpdateRequest) {
+        present();
+        return true;
+    }
+    return QWindow::event(event);
 }
 
-void VideoWindow::renderTo(int framebuffer, bool skip) {
-    if (!render)
+void VideoWindow::exposeEvent(QExposeEvent*) {
+    present();
+}
+
+// mpv lays the picture out for the new size at the next frame; a paused picture would wait for it.
+void VideoWindow::resizeEvent(QResizeEvent*) {
+    requestUpdate();
+}
+
+// Draws mpv's current frame into the window and shows it; mpv times its frames by the swaps it is told of.
+void VideoWindow::present() {
+    if (!render || !isExposed() || !gl->makeCurrent(this))
         return;
-    const qreal ratio = devicePixelRatioF();
-    mpv_opengl_fbo fbo{framebuffer, static_cast<int>(width() * ratio), static_cast<int>(height() * ratio), 0};
-    int flip = 1;
+    renderFrame(false);
+    gl->swapBuffers(this);
+    mpv_render_context_report_swap(render.get());
+}
+
+// Into the window's own back buffer, sized in device pixels. Called with the GL context current.
+void VideoWindow::renderFrame(bool skip) {
+    const qreal ratio = devicePixelRatio();
+    mpv_opengl_fbo fbo{static_cast<int>(gl->defaultFramebufferObject()), static_cast<int>(width() * ratio),
+                       static_cast<int>(height() * ratio), 0};
+    int flip = 1; // the default framebuffer has its origin at the bottom left
     int skipRendering = skip ? 1 : 0;
     mpv_render_param params[] = {
         {MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
@@ -214,26 +255,25 @@ void VideoWindow::serviceFrame() {
 }
 
 // A frame that nobody draws holds mpv's video output up, so a hidden window still takes each frame, unseen.
+// With the event loop running a shown frame waits for the window's next update; during the decoder's
+// blocking waits it is drawn and shown here.
 void VideoWindow::drawOrSkip(bool drawNow) {
     if (!framePending.exchange(false) || !render)
         return;
     if (!(mpv_render_context_update(render.get()) & MPV_RENDER_UPDATE_FRAME))
         return;
-    const bool seen = isVisible() && windowHandle() && windowHandle()->isExposed();
-    if (seen && !drawNow) {
-        update();
-        return;
-    }
-    makeCurrent();
-    renderTo(static_cast<int>(defaultFramebufferObject()), !seen);
-    doneCurrent();
-    if (seen)
-        update();
+    const bool seen = isVisible() && isExposed();
+    if (seen && !drawNow)
+        requestUpdate();
+    else if (seen)
+        present();
+    else if (gl->makeCurrent(this))
+        renderFrame(true);
 }
 
 void VideoWindow::keyPressEvent(QKeyEvent* event) {
     if (!keyTarget) {
-        QOpenGLWidget::keyPressEvent(event);
+        QWindow::keyPressEvent(event);
         return;
     }
     const std::unique_ptr<QEvent> copy(event->clone());
@@ -241,8 +281,15 @@ void VideoWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 void VideoWindow::mouseDoubleClickEvent(QMouseEvent*) {
-    if (isFullScreen())
+    if (windowStates() & Qt::WindowFullScreen)
         showNormal();
     else
         showFullScreen();
+}
+
+// Refused, so the window (and the surface mpv's render context draws into) stays; it is only hidden until
+// the next clip shows it again.
+void VideoWindow::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    hide();
 }

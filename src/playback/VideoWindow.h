@@ -3,11 +3,14 @@
 #include "DecoderControl.h"
 #include "MpvHandle.h"
 
-#include <QOpenGLWidget>
+#include <QOpenGLContext>
 #include <QPointer>
 #include <QRect>
 #include <QString>
+#include <QWidget>
+#include <QWindow>
 #include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,10 +33,12 @@ struct VideoPlacement {
 VideoPlacement PlaceVideoWindow(const std::vector<ScreenArea>& screens, VideoOutput device,
                                 const std::string& tvScreen, const QRect& panel);
 
-// The decoder's own top-level window: libmpv renders into it through its render API (vo=libmpv). Keys
-// pressed in it go on to the key target (the panel); a double-click toggles full screen; closing it only
-// hides it, and the next clip shows it again.
-class VideoWindow : public QOpenGLWidget {
+// The decoder's own top-level window: libmpv renders into it through its render API (vo=libmpv). It is a
+// window of its own rather than a widget so that mpv draws straight into the window's surface, with no
+// offscreen picture that Qt would then have to copy into the window again for every frame. Keys pressed in
+// it go on to the key target (the panel); a double-click toggles full screen; closing it only hides it, and
+// the next clip shows it again.
+class VideoWindow : public QWindow {
     Q_OBJECT
 public:
     VideoWindow(mpv_handle* handle, std::string tvScreenName);
@@ -47,20 +52,26 @@ public:
     void serviceFrame();
 
 protected:
-    void initializeGL() override;
-    void paintGL() override;
+    bool event(QEvent* event) override;
+    void exposeEvent(QExposeEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     static void onMpvUpdate(void* self); // called on one of mpv's threads
+    void startRenderer();
     void frameWanted();
     void drawOrSkip(bool drawNow);
-    void renderTo(int framebuffer, bool skip);
+    void present();
+    void renderFrame(bool skip);
 
     mpv_handle* mpv;
     std::string tvScreen;
-    MpvRenderContext render;
+    std::unique_ptr<QOpenGLContext> gl;
+    MpvRenderContext render; // declared after gl: it goes first
+    bool rendererTried = false;
     QPointer<QWidget> keyTarget;
     std::atomic<bool> framePending{false};
     bool placed = false;

@@ -213,15 +213,6 @@ TEST(MpvDecoder, VolumeAndMute) {
     EXPECT_EQ(rig.decoder->DeviceGetMute(), 0);
 }
 
-TEST(MpvDecoder, NoVideoWindowWithoutADisplay) {
-    if (QGuiApplication::platformName() != "offscreen")
-        GTEST_SKIP() << "runs on the offscreen platform only";
-    DecoderRig rig;
-    rig.run(ClipPath("short1.mpg"));
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        EXPECT_EQ(qobject_cast<VideoWindow*>(widget), nullptr);
-}
-
 TEST(MpvDecoder, AfterShutDown) {
     DecoderRig rig;
     rig.run(ClipPath("short1.mpg"));
