@@ -20,6 +20,13 @@ void StderrReporter::report(const std::string& text) {
     std::fflush(stderr);
 }
 
+void SignalAwareReporter::report(const std::string& text) {
+    if (useStderr)
+        standardError.report(text);
+    else
+        boxes.report(text);
+}
+
 void ReportException(ErrorReporter& errors, std::exception_ptr error) noexcept {
     try {
         try {

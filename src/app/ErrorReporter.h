@@ -31,6 +31,20 @@ public:
     void report(const std::string& text) override;
 };
 
+// Reports through another reporter until told to use standard error from then on: once a signal asked the
+// program to close, nobody may be there to answer a box.
+class SignalAwareReporter : public ErrorReporter {
+public:
+    explicit SignalAwareReporter(ErrorReporter& inBoxes) : boxes(inBoxes) {}
+    void report(const std::string& text) override;
+    void toStandardError() { useStderr = true; }
+
+private:
+    ErrorReporter& boxes;
+    StderrReporter standardError;
+    bool useStderr = false;
+};
+
 // Runs one Qt event's handler: whatever it throws is reported and the handler simply ends there, so no
 // exception ever reaches the event loop.
 template <class Handler> void Guarded(ErrorReporter& errors, Handler&& handler) noexcept;

@@ -69,14 +69,32 @@ int RunPanel(const DecoderFactory& makeDecoder, ErrorReporter& errors,
         return 1;
     }
 
+    // A signal may come while start-up still runs, even while it shows an error box: the box goes, the
+    // rest of start-up reports on standard error, and the program closes as soon as the panel exists.
+    SignalClose signalClose;
+    SignalAwareReporter reporter(errors);
+    TForm1* panel = nullptr;
+    bool signalled = false;
+    QObject::connect(&signalClose, &SignalClose::closeRequested, [&] {
+        signalled = true;
+        reporter.toStandardError();
+        if (panel)
+            panel->closeFromSignal();
+        else if (QWidget* box = QApplication::activeModalWidget())
+            box->close();
+    });
+
     ClockRandom random;
     QtFileDialogs dialogs(nullptr);
-    TForm1 form({*decoder, dialogs, random, errors, programFolder, SettingsFilePath(ExecutablePath()),
+    TForm1 form({*decoder, dialogs, random, reporter, programFolder, SettingsFilePath(ExecutablePath()),
                  arguments, CurrentFolder()});
     if (onPanel)
         onPanel(form);
-    SignalClose signalClose;
-    QObject::connect(&signalClose, &SignalClose::closeRequested, &form, &TForm1::closeFromSignal);
+    if (signalled) {
+        form.closeFromSignal();
+        return 0;
+    }
+    panel = &form;
     form.show();
     if (onShown)
         QTimer::singleShot(0, &form, onShown);

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace std::chrono_literals;
 
@@ -44,4 +45,18 @@ TEST(ProgramFiles, DefaultPlaylistAndSettingsSurviveARunClosedBySignal) {
     write(list, b + "\n/x/readme.txt\n" + a + "\n");
     ASSERT_EQ(runAndTerminate(prog, {}), 0);
     EXPECT_EQ(ReadBytes(list), b + "\r\n" + a + "\r\n");
+}
+
+// A logout while start-up shows an error box (here: the default playlist is missing) must not wait for
+// somebody to answer the box.
+TEST(ProgramFiles, SignalDuringAStartUpErrorBoxStillClosesCleanly) {
+    ProgramFolderFixture prog;
+    write(prog.folder() + "Quorvel.ini", "[List]\r\nSAVELOAD=1\r\n");
+    ProgramRun run(prog, {});
+    ASSERT_TRUE(run.waitUntilRunning(20s));
+    std::this_thread::sleep_for(500ms); // let start-up reach its box
+    run.signal(SIGTERM);
+    EXPECT_EQ(run.waitExit(20s), 0) << run.errorOutput();
+    EXPECT_EQ(ReadBytes(prog.folder() + "default.lst"), "");
+    EXPECT_NE(ReadBytes(prog.folder() + "Quorvel.ini").find("[Window]"), std::string::npos);
 }
