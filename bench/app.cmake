@@ -12,7 +12,7 @@ add_executable(bench_panel_probe panel_probe.cpp)
 target_link_libraries(bench_panel_probe PRIVATE quorvel_bench_timer quorvel_app)
 
 add_executable(bench_startup startup.cpp)
-target_link_libraries(bench_startup PRIVATE quorvel_bench_timer)
+target_link_libraries(bench_startup PRIVATE quorvel_bench_timer quorvel_bench_support)
 target_compile_definitions(bench_startup PRIVATE
     BENCH_PANEL_PROBE="$<TARGET_FILE:bench_panel_probe>"
     BENCH_BARE_WINDOW="$<TARGET_FILE:bench_bare_window>"

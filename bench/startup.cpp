@@ -1,5 +1,6 @@
 // Start-up of the panel next to a bare Qt window, and taking 20,000 command-line files next to stat() of
 // the same files. Prints medians and ratios.
+#include "BenchSupport.h"
 #include "ProcessTimer.h"
 
 #include <chrono>
@@ -17,23 +18,9 @@ namespace {
 constexpr int Runs = 7;
 constexpr int ManyFiles = 20000;
 
-struct Folder {
-    fs::path root;
-    Folder() {
-        std::string pattern = (fs::temp_directory_path() / "quorvel-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("mkdtemp");
-        root = pattern;
-    }
-    ~Folder() {
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
-};
-
 // A program folder holding the probe and a decoder.conf with the outputs off.
-std::string programFolder(const Folder& f) {
-    const fs::path prog = f.root / "prog";
+std::string programFolder(const TempFolder& f) {
+    const fs::path prog = fs::path(f.path()) / "prog";
     fs::create_directories(prog);
     fs::copy_file(BENCH_PANEL_PROBE, prog / "Quorvel");
     std::ofstream(prog / "decoder.conf") << "vo=null\nao=null\n";
@@ -41,16 +28,11 @@ std::string programFolder(const Folder& f) {
 }
 
 // n names in one folder, all hard links to one small clip: real clips, no disk to speak of.
-std::vector<std::string> clipNames(const Folder& f, int n) {
-    const fs::path clips = f.root / "clips";
+std::vector<std::string> clipNames(const TempFolder& f, int n) {
+    const fs::path clips = fs::path(f.path()) / "clips";
     fs::create_directories(clips);
     const fs::path first = clips / "clip00000.mpg";
-    const std::string make =
-        "ffmpeg -hide_banner -loglevel error -y -f lavfi -i testsrc2=size=176x144:rate=25 "
-        "-t 1 -c:v mpeg2video -f vob '" +
-        first.string() + "'";
-    if (std::system(make.c_str()) != 0)
-        throw std::runtime_error("ffmpeg failed");
+    Ffmpeg("-f lavfi -i testsrc2=size=176x144:rate=25 -t 1 -c:v mpeg2video -f vob '" + first.string() + "'");
     std::vector<std::string> names{first.filename().string()};
     for (int i = 1; i < n; ++i) {
         char name[32];
@@ -88,12 +70,12 @@ double statSeconds(const std::string& folder, const std::vector<std::string>& na
 } // namespace
 
 int main() {
-    Folder f;
+    TempFolder f;
     const std::string probe = programFolder(f);
     const std::map<std::string, std::string> env{{"QT_QPA_PLATFORM", "offscreen"},
-                                                 {"XDG_RUNTIME_DIR", f.root.string()}};
+                                                 {"XDG_RUNTIME_DIR", f.path()}};
     const std::vector<std::string> names = clipNames(f, ManyFiles);
-    const std::string clips = (f.root / "clips").string();
+    const std::string clips = f.file("clips");
 
     const double bare = medianReady({BENCH_BARE_WINDOW}, env);
     const double libmpv = medianReady({BENCH_LIBMPV_FLOOR}, env);
