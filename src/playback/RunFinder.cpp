@@ -1,0 +1,299 @@
+#include "RunFinder.h"
+
+#include "RunTiming.h"
+#include "SystemStream.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <vector>
+
+using namespace mpegps;
+
+namespace {
+
+constexpr std::size_t kProbeBytes = 16 << 10;
+constexpr std::size_t kSearchLimit = 1 << 20; // how far a probe looks for a pack header
+constexpr std::int64_t kWalkWholeBytes = 16 << 20;
+constexpr std::int64_t kGridPoints = 1024;
+constexpr std::int64_t kMinGridStep = 256 << 10;
+constexpr std::int64_t kLeafBytes = 64 << 10; // stretches this short are walked pack by pack
+constexpr std::int64_t kLeafLimit = 8 << 20;  // a stretch without packs this long is given up
+constexpr std::size_t kChunkBytes = 1 << 20;
+constexpr std::size_t kHeadBytes = 256 << 10;
+constexpr std::size_t kTailBytes = 2 << 20;
+// Two packs of one recording are at most 0.7 s apart; a second is a jump.
+constexpr std::int64_t kForwardJump = kClockHz;
+// How far a stream's time stamps may move against the clock before they count as a jump.
+constexpr std::int64_t kLeadJump = 2 * kClockHz;
+// A stretch whose clock runs this much slower than the file's typical rate is looked at closer.
+constexpr double kSlowFactor = 3.0;
+
+struct Stopped {};
+
+// Reads through the source, counting the cost and honouring a stop between reads.
+class Reader {
+public:
+    Reader(const ByteSource& source, std::stop_token stop, RunSearchCost* cost)
+        : file(source), stopToken(std::move(stop)), spent(cost) {}
+
+    std::int64_t size() const { return file.size(); }
+    void prefetch(std::int64_t offset, std::int64_t length) const { file.prefetch(offset, length); }
+
+    std::vector<std::uint8_t> read(std::int64_t offset, std::int64_t length) {
+        if (stopToken.stop_requested())
+            throw Stopped{};
+        length = std::clamp<std::int64_t>(length, 0, size() - std::min(offset, size()));
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
+        bytes.resize(file.readAt(offset, bytes));
+        if (spent) {
+            ++spent->reads;
+            spent->bytes += static_cast<std::int64_t>(bytes.size());
+        }
+        return bytes;
+    }
+
+private:
+    const ByteSource& file;
+    std::stop_token stopToken;
+    RunSearchCost* spent;
+};
+
+// The clock at one point of the file: its first pack there, and how far a stream's stamps lead it.
+struct Sample {
+    std::int64_t offset = 0;
+    Pack pack;
+    std::optional<std::int64_t> lead;
+};
+
+// Notes the packs where the clock jumps, along units met in file order.
+class JumpDetector {
+public:
+    std::vector<std::int64_t> jumps;
+
+    void unit(std::int64_t offset, const Unit& u) {
+        if (u.pack) {
+            if (scr) {
+                const std::int64_t d = ClockDelta(u.pack->scr, *scr);
+                if (d < 0 || d > kForwardJump)
+                    jump(offset);
+            }
+            scr = u.pack->scr;
+            packOffset = offset;
+        } else if (u.pes && u.pes->pts && scr && IsTimedStream(u.pes->streamId)) {
+            const std::int64_t lead = ClockDelta(*u.pes->pts, *scr);
+            auto& last = leads[u.pes->streamId];
+            if (last && std::abs(lead - *last) > kLeadJump)
+                jump(packOffset);
+            leads[u.pes->streamId] = lead;
+        }
+    }
+
+private:
+    void jump(std::int64_t at) {
+        if (jumps.empty() || jumps.back() != at)
+            jumps.push_back(at);
+        leads.fill(std::nullopt);
+    }
+
+    std::optional<std::int64_t> scr;
+    std::int64_t packOffset = 0;
+    std::array<std::optional<std::int64_t>, 256> leads{};
+};
+
+class Search {
+public:
+    explicit Search(Reader& r) : reader(r) {}
+
+    std::optional<std::vector<std::int64_t>> jumps() {
+        const auto first = probe(0);
+        if (!first)
+            return std::nullopt; // no program stream
+        if (reader.size() <= kWalkWholeBytes) {
+            JumpDetector detector;
+            walk(first->offset, reader.size(), detector);
+            return detector.jumps;
+        }
+        const std::vector<Sample> grid = sampleGrid(*first);
+        typicalTicksPerByte = TypicalTicksPerByte(grid);
+        for (std::size_t i = 0; i + 1 < grid.size(); ++i)
+            if (suspicion(grid[i], grid[i + 1]) > 0)
+                narrow(grid[i], grid[i + 1]);
+        std::sort(found.begin(), found.end());
+        found.erase(std::unique(found.begin(), found.end()), found.end());
+        return found;
+    }
+
+private:
+    std::vector<Sample> sampleGrid(const Sample& first) {
+        std::vector<Sample> grid{first};
+        const std::int64_t step = std::max(kMinGridStep, reader.size() / kGridPoints);
+        // Asked for all at once, the reads overlap on the disk instead of waiting one after another.
+        for (std::int64_t at = step; at < reader.size(); at += step)
+            reader.prefetch(at, kProbeBytes);
+        for (std::int64_t at = step; at < reader.size(); at += step)
+            if (const auto s = probe(at); s && s->offset > grid.back().offset)
+                grid.push_back(*s);
+        if (const auto last = lastPack(); last && last->offset > grid.back().offset)
+            grid.push_back(*last);
+        return grid;
+    }
+
+    // The clock of the first pack at or after at.
+    std::optional<Sample> probe(std::int64_t at) {
+        for (std::size_t want = kProbeBytes;; want *= 4) {
+            const auto bytes = reader.read(at, static_cast<std::int64_t>(want));
+            if (const auto pack = FindPack(bytes))
+                return SampleAt(at, bytes, *pack);
+            if (bytes.size() < want || want >= kSearchLimit)
+                return std::nullopt;
+        }
+    }
+
+    std::optional<Sample> lastPack() {
+        for (std::size_t want = kProbeBytes;; want *= 4) {
+            const std::int64_t at =
+                std::max<std::int64_t>(0, reader.size() - static_cast<std::int64_t>(want));
+            const auto bytes = reader.read(at, static_cast<std::int64_t>(want));
+            std::optional<std::size_t> last;
+            Walk units(bytes);
+            while (const auto unit = units.next())
+                if (unit->pack)
+                    last = unit->offset;
+            if (last)
+                return SampleAt(at, bytes, *last);
+            if (at == 0 || want >= kSearchLimit)
+                return std::nullopt;
+        }
+    }
+
+    static Sample SampleAt(std::int64_t base, const std::vector<std::uint8_t>& bytes, std::size_t pack) {
+        Sample s{base + static_cast<std::int64_t>(pack), *ParsePack(Bytes(bytes).subspan(pack)),
+                 std::nullopt};
+        Walk units(bytes, pack, true);
+        while (const auto unit = units.next())
+            if (unit->pes && unit->pes->pts && IsTimedStream(unit->pes->streamId)) {
+                s.lead = ClockDelta(*unit->pes->pts, s.pack.scr);
+                break;
+            }
+        return s;
+    }
+
+    // The clock's usual pace in ticks per byte: the median over the grid's stretches.
+    static double TypicalTicksPerByte(const std::vector<Sample>& grid) {
+        std::vector<double> paces;
+        for (std::size_t i = 0; i + 1 < grid.size(); ++i)
+            if (const std::int64_t d = ClockDelta(grid[i + 1].pack.scr, grid[i].pack.scr); d > 0)
+                paces.push_back(double(d) / double(grid[i + 1].offset - grid[i].offset));
+        if (paces.empty())
+            return 0;
+        std::nth_element(paces.begin(), paces.begin() + std::ptrdiff_t(paces.size() / 2), paces.end());
+        return paces[paces.size() / 2];
+    }
+
+    // Above 0: the clock between a and b does not run as one recording's would.
+    double suspicion(const Sample& a, const Sample& b) const {
+        const double bytes = double(b.offset - a.offset);
+        const double d = double(ClockDelta(b.pack.scr, a.pack.scr));
+        // A pack's bytes arrive at no more than the stated rate, unless that rate is plainly false.
+        const double typicalRate = typicalTicksPerByte > 0 ? double(kClockHz) / typicalTicksPerByte : 0;
+        const bool rateTrue = a.pack.muxRate > 0 && double(a.pack.muxRate) >= typicalRate / 2;
+        const double fastest = rateTrue ? bytes * double(kClockHz) / double(a.pack.muxRate) : 0;
+        double score = fastest / 2 - d;
+        score = std::max(score, d - (kSlowFactor * typicalTicksPerByte * bytes + double(kForwardJump)));
+        if (a.lead && b.lead)
+            score = std::max(score, double(std::abs(*b.lead - *a.lead) - kLeadJump));
+        return score;
+    }
+
+    void narrow(const Sample& a, const Sample& b) {
+        if (b.offset - a.offset <= kLeafBytes)
+            return leaf(a.offset, b.offset);
+        const auto mid = probe(a.offset + (b.offset - a.offset) / 2);
+        if (!mid || mid->offset <= a.offset || mid->offset >= b.offset) {
+            if (b.offset - a.offset <= kLeafLimit)
+                leaf(a.offset, b.offset);
+            return;
+        }
+        const double left = suspicion(a, *mid), right = suspicion(*mid, b);
+        if (left > 0)
+            narrow(a, *mid);
+        if (right > 0)
+            narrow(*mid, b);
+        if (left <= 0 && right <= 0) // the halves hide it between them: follow the likelier one
+            left >= right ? narrow(a, *mid) : narrow(*mid, b);
+    }
+
+    // Walks from the pack at from through the pack at to, noting the jumps after from.
+    void leaf(std::int64_t from, std::int64_t to) {
+        JumpDetector detector;
+        walk(from, to + 1, detector);
+        for (const std::int64_t at : detector.jumps)
+            if (at > from && at <= to)
+                found.push_back(at);
+    }
+
+    // Feeds the units that start in [from, to) to the detector, reading in chunks.
+    void walk(std::int64_t from, std::int64_t to, JumpDetector& detector) {
+        std::int64_t at = from;
+        bool atUnit = true;
+        while (at < to) {
+            const std::int64_t length =
+                std::min<std::int64_t>(to - at, static_cast<std::int64_t>(kChunkBytes)) + kProbeBytes;
+            const auto bytes = reader.read(at, length);
+            if (bytes.empty())
+                return;
+            Walk units(bytes, 0, atUnit);
+            while (const auto unit = units.next()) {
+                if (at + static_cast<std::int64_t>(unit->offset) >= to)
+                    return;
+                detector.unit(at + static_cast<std::int64_t>(unit->offset), *unit);
+            }
+            if (units.end() == 0 && bytes.size() < static_cast<std::size_t>(length))
+                return;
+            atUnit = units.end() < bytes.size();
+            at += std::max<std::int64_t>(static_cast<std::int64_t>(units.end()), 1);
+        }
+    }
+
+    Reader& reader;
+    double typicalTicksPerByte = 0;
+    std::vector<std::int64_t> found;
+};
+
+// The runs' byte ranges, each timed from its first and last bytes; runs with no time stamps are left out.
+std::optional<ClipRuns> TimeRuns(Reader& reader, const std::vector<std::int64_t>& jumps) {
+    std::vector<std::int64_t> bounds{0};
+    bounds.insert(bounds.end(), jumps.begin(), jumps.end());
+    bounds.push_back(reader.size());
+    std::vector<ClipRun> runs;
+    for (std::size_t i = 0; i + 1 < bounds.size(); ++i) {
+        const std::int64_t begin = bounds[i], end = bounds[i + 1];
+        const auto start = RunStartClock(reader.read(begin, std::min<std::int64_t>(end - begin, kHeadBytes)));
+        const std::int64_t tailAt = std::max<std::int64_t>(begin, end - std::int64_t{kTailBytes});
+        const auto stop = RunEndClock(reader.read(tailAt, end - tailAt));
+        if (!start || !stop)
+            continue;
+        const std::int64_t length = ClockDelta(*stop, *start);
+        if (length > 0)
+            runs.push_back({begin, end, *start, length});
+    }
+    if (runs.empty())
+        return std::nullopt;
+    return ClipRuns(std::move(runs));
+}
+
+} // namespace
+
+std::optional<ClipRuns> FindClipRuns(const ByteSource& file, std::stop_token stop, RunSearchCost* cost) {
+    Reader reader(file, std::move(stop), cost);
+    try {
+        Search search(reader);
+        const auto jumps = search.jumps();
+        if (!jumps)
+            return std::nullopt;
+        return TimeRuns(reader, *jumps);
+    } catch (const Stopped&) {
+        return std::nullopt;
+    }
+}
