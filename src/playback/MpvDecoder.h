@@ -1,7 +1,9 @@
 #pragma once
 
+#include "ClipRuns.h"
 #include "DecoderControl.h"
 #include "MpvHandle.h"
+#include "RunTimeline.h"
 #include "SeekTracker.h"
 
 #include <QPointer>
@@ -14,7 +16,8 @@
 #include <optional>
 #include <string>
 
-class LengthScan;
+class ClipFile;
+class ClipScan;
 class QObject;
 class VideoWindow;
 
@@ -24,8 +27,10 @@ class VideoWindow;
 class MpvDecoder final : public DecoderControl {
 public:
     // programFolder holds decoder.conf and ends in "/". Throws DecoderUnavailable when libmpv cannot be
-    // created or initialised.
-    explicit MpvDecoder(std::string programFolder);
+    // created or initialised. PlayerRun waits up to scanWait for the length of an elementary stream; past
+    // that the length is an estimate until the scan has it.
+    explicit MpvDecoder(std::string programFolder,
+                        std::chrono::milliseconds scanWait = std::chrono::milliseconds(1000));
     ~MpvDecoder() override;
     MpvDecoder(const MpvDecoder&) = delete;
     MpvDecoder& operator=(const MpvDecoder&) = delete;
@@ -53,6 +58,8 @@ public:
     void setKeyTarget(QWidget* target);
     // Seeks sent to mpv so far, for tests and benchmarks of the "writing the position is no seek" rule.
     int seeksIssued() const { return seekCount; }
+    // One of mpv's properties as text (empty when it has none), for tests and benchmarks.
+    std::string mpvProperty(const char* name) const;
 
 private:
     enum class Stage { None, Loading, Loaded, Failed, Ended };
@@ -63,12 +70,22 @@ private:
         std::string path;
         Stage stage = Stage::None;
         std::string failure;
-        bool elementary = false; // an MPEG elementary video stream: its length is our scan's
+        std::shared_ptr<const ClipFile> file; // our own reading of it
+        bool elementary = false;              // an MPEG elementary video stream: its length is our scan's
+        bool program = false;                 // an MPEG program stream: its length is its runs'
         bool durationReported = false;
         std::optional<double> timePos;
         std::optional<double> mpvDuration;
         bool eof = false;
+        bool scanApplied = false;
         std::optional<std::int64_t> scannedMs;
+        std::optional<std::int64_t> estimatedMs; // until the scan has the length
+        std::optional<ClipRuns> runs;
+        // While mpv replaces the file with its runs (or back): what Position reports until the new entry
+        // tells its own position, and a seek asked for before it is loaded.
+        bool reloading = false;
+        std::optional<std::int32_t> standInMs;
+        std::optional<std::int32_t> seekAfterReload;
     };
     using Clock = std::chrono::steady_clock;
 
@@ -78,12 +95,22 @@ private:
     bool hasClip() const { return clip.stage == Stage::Loaded || clip.stage == Stage::Ended; }
 
     void loadBlocking();
-    void awaitLength();
     [[noreturn]] void failLoad(const std::string& path, const std::string& reason);
     void closeClip();
+    void unobserveClip();
     void setFlagBlocking(const char* name, bool value, const bool& reported);
     void issueSeek(std::int32_t target);
     double seekStandIn() const;
+
+    // Our own scan of the clip and what it leads to (MpvDecoderScan.cpp).
+    void startScan();
+    void awaitLength();
+    void onScanFinished(std::uint64_t generation) noexcept;
+    void applyScan(bool blocking);
+    void playRuns(bool blocking);
+    void reload(const std::string& url, const std::string& options, std::int32_t startMs, bool blocking);
+    void reloadFailed(const std::string& reason);
+    std::int32_t currentClipMs();
 
     // Events (MpvDecoderEvents.cpp).
     static void onWakeup(void* self);
@@ -95,6 +122,8 @@ private:
     bool waitBlocking(const std::function<bool()>& done, Clock::time_point deadline);
 
     std::string programFolder;
+    std::chrono::milliseconds scanWait;
+    RunTimeline timeline; // before the handle: mpv's core reads the runs through it until it is destroyed
     MpvHandle handle;
     std::unique_ptr<QObject> pump; // lives on the GUI thread: the queued drains run there
     std::atomic<bool> drainQueued{false};
@@ -107,7 +136,7 @@ private:
     std::int64_t startedEntryId = -1; // the playlist entry mpv started last
     std::uint64_t loads = 0;
     Clip clip;
-    std::unique_ptr<LengthScan> scan;
+    std::unique_ptr<ClipScan> scan;
 
     SeekTracker seek;
     std::optional<std::int32_t> lastReported;   // what Position() returned last

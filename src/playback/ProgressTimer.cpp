@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QSlider>
+#include <algorithm>
 
 ProgressTimer::ProgressTimer(Transport& transport_, DecoderControl& decoder_, Playlist& playlist_)
     : transport(transport_), decoder(decoder_), playlist(playlist_) {}
@@ -34,9 +35,12 @@ void ProgressTimer::tick() {
     if (text != lTime.text())
         lTime.setText(text);
 
+    // A length the decoder learns after the start (its scan of the clip ended) resizes the bar.
+    const QSlider& bar = *transport.controls().SeekBar;
+    if (std::max(duration, 0) != bar.maximum())
+        transport.fitSeekBar(duration);
     // The bar's write-back of the decoder's own position is no seek.
     transport.seekBar().setPosition(position);
-    const QSlider& bar = *transport.controls().SeekBar;
     if (PastEndMargin(bar.value(), bar.maximum(), ChomboMs) && !decoder.AutoRepeat())
         endClip();
 }

@@ -13,15 +13,16 @@ using namespace mpegps;
 namespace {
 
 constexpr std::size_t kProbeBytes = 16 << 10;
-constexpr std::size_t kSearchLimit = 1 << 20; // how far a probe looks for a pack header
+constexpr std::int64_t kSearchLimit = 1 << 20; // how far a probe looks for a pack header, at least
 constexpr std::int64_t kWalkWholeBytes = 16 << 20;
 constexpr std::int64_t kGridPoints = 1024;
 constexpr std::int64_t kMinGridStep = 256 << 10;
 constexpr std::int64_t kLeafBytes = 64 << 10; // stretches this short are walked pack by pack
 constexpr std::int64_t kLeafLimit = 8 << 20;  // a stretch without packs this long is given up
 constexpr std::size_t kChunkBytes = 1 << 20;
-constexpr std::size_t kHeadBytes = 256 << 10;
-constexpr std::size_t kTailBytes = 2 << 20;
+constexpr std::size_t kHeadBytes = 128 << 10;
+constexpr std::int64_t kTailBytes = 512 << 10;
+constexpr std::int64_t kTailLimit = 128 << 20;
 // Two packs of one recording are at most 0.7 s apart; a second is a jump.
 constexpr std::int64_t kForwardJump = kClockHz;
 // How far a stream's time stamps may move against the clock before they count as a jump.
@@ -59,11 +60,14 @@ private:
     RunSearchCost* spent;
 };
 
-// The clock at one point of the file: its first pack there, and how far a stream's stamps lead it.
+// The clock at one point of the file: its first pack there, how far a stream's stamps lead it, and the
+// clock's pace there in ticks per byte (0 when unknown).
 struct Sample {
     std::int64_t offset = 0;
     Pack pack;
     std::optional<std::int64_t> lead;
+    double pace = 0;
+    bool afterGap = false; // the grid found no pack between the sample before and this one
 };
 
 // Notes the packs where the clock jumps, along units met in file order.
@@ -101,60 +105,94 @@ private:
     std::array<std::optional<std::int64_t>, 256> leads{};
 };
 
+// Where the runs begin, and what the search learnt of where the file's packs are.
+struct Layout {
+    std::vector<std::int64_t> jumps;
+    std::vector<std::int64_t> packs;   // offsets where a pack was seen, in order
+    std::vector<std::int64_t> noPacks; // grid points with no pack up to the next one
+};
+
 class Search {
 public:
     explicit Search(Reader& r) : reader(r) {}
 
-    std::optional<std::vector<std::int64_t>> jumps() {
+    std::optional<Layout> run() {
         const auto first = probe(0);
         if (!first)
             return std::nullopt; // no program stream
+        Layout layout;
         if (reader.size() <= kWalkWholeBytes) {
             JumpDetector detector;
             walk(first->offset, reader.size(), detector);
-            return detector.jumps;
+            layout.jumps = detector.jumps;
+            return layout;
         }
-        const std::vector<Sample> grid = sampleGrid(*first);
+        step = std::max(kMinGridStep, reader.size() / kGridPoints);
+        searchLimit = std::max(kSearchLimit, step);
+        const std::vector<Sample> grid = sampleGrid(*first, layout.noPacks);
         typicalTicksPerByte = TypicalTicksPerByte(grid);
-        for (std::size_t i = 0; i + 1 < grid.size(); ++i)
-            if (suspicion(grid[i], grid[i + 1]) > 0)
-                narrow(grid[i], grid[i + 1]);
+        for (std::size_t i = 0; i + 1 < grid.size(); ++i) {
+            const Sample &a = grid[i], &b = grid[i + 1];
+            if (b.afterGap) { // nothing but junk between the two: they are neighbouring packs
+                if (const std::int64_t d = ClockDelta(b.pack.scr, a.pack.scr); d < 0 || d > kForwardJump)
+                    found.push_back(b.offset);
+            } else if (suspicion(a, b) > 0) {
+                narrow(a, b);
+            }
+        }
         std::sort(found.begin(), found.end());
         found.erase(std::unique(found.begin(), found.end()), found.end());
-        return found;
+        layout.jumps = found;
+        for (const Sample& sample : grid)
+            layout.packs.push_back(sample.offset);
+        return layout;
     }
 
 private:
-    std::vector<Sample> sampleGrid(const Sample& first) {
+    // The clock at each grid point, and where the data ends before a stretch without packs (a file padded
+    // with zeros, say), so that the last stretch of data is compared with what came before it too.
+    std::vector<Sample> sampleGrid(const Sample& first, std::vector<std::int64_t>& noPacks) {
         std::vector<Sample> grid{first};
-        const std::int64_t step = std::max(kMinGridStep, reader.size() / kGridPoints);
         // Asked for all at once, the reads overlap on the disk instead of waiting one after another.
         for (std::int64_t at = step; at < reader.size(); at += step)
             reader.prefetch(at, kProbeBytes);
-        for (std::int64_t at = step; at < reader.size(); at += step)
-            if (const auto s = probe(at); s && s->offset > grid.back().offset)
+        bool inData = true;
+        for (std::int64_t at = step; at < reader.size(); at += step) {
+            auto s = probe(at);
+            const bool packHere = s.has_value();
+            if (!packHere) {
+                noPacks.push_back(at);
+                if (inData)
+                    s = lastPackBefore(at, grid.back().offset);
+            } else {
+                s->afterGap = !inData;
+            }
+            inData = packHere;
+            if (s && s->offset > grid.back().offset)
                 grid.push_back(*s);
-        if (const auto last = lastPack(); last && last->offset > grid.back().offset)
+        }
+        if (const auto last = lastPackBefore(reader.size(), grid.back().offset);
+            last && last->offset > grid.back().offset)
             grid.push_back(*last);
         return grid;
     }
 
-    // The clock of the first pack at or after at.
+    // The clock of the first pack at or after at, looking as far as searchLimit.
     std::optional<Sample> probe(std::int64_t at) {
-        for (std::size_t want = kProbeBytes;; want *= 4) {
-            const auto bytes = reader.read(at, static_cast<std::int64_t>(want));
+        for (std::int64_t want = kProbeBytes;; want = std::min(want * 4, searchLimit)) {
+            const auto bytes = reader.read(at, want);
             if (const auto pack = FindPack(bytes))
                 return SampleAt(at, bytes, *pack);
-            if (bytes.size() < want || want >= kSearchLimit)
+            if (static_cast<std::int64_t>(bytes.size()) < want || want >= searchLimit)
                 return std::nullopt;
         }
     }
 
-    std::optional<Sample> lastPack() {
-        for (std::size_t want = kProbeBytes;; want *= 4) {
-            const std::int64_t at =
-                std::max<std::int64_t>(0, reader.size() - static_cast<std::int64_t>(want));
-            const auto bytes = reader.read(at, static_cast<std::int64_t>(want));
+    // The clock of the last pack that starts in [floor, end).
+    std::optional<Sample> lastPackBefore(std::int64_t end, std::int64_t floor) {
+        for (std::int64_t want = kProbeBytes;; want = std::min(want * 4, searchLimit)) {
+            const std::int64_t at = std::max(floor, end - want);
+            const auto bytes = reader.read(at, end - at);
             std::optional<std::size_t> last;
             Walk units(bytes);
             while (const auto unit = units.next())
@@ -162,20 +200,38 @@ private:
                     last = unit->offset;
             if (last)
                 return SampleAt(at, bytes, *last);
-            if (at == 0 || want >= kSearchLimit)
+            if (at == floor || want >= searchLimit)
                 return std::nullopt;
         }
     }
 
-    static Sample SampleAt(std::int64_t base, const std::vector<std::uint8_t>& bytes, std::size_t pack) {
-        Sample s{base + static_cast<std::int64_t>(pack), *ParsePack(Bytes(bytes).subspan(pack)),
-                 std::nullopt};
-        Walk units(bytes, pack, true);
-        while (const auto unit = units.next())
-            if (unit->pes && unit->pes->pts && IsTimedStream(unit->pes->streamId)) {
+    // The sample of the pack at bytes[pack], read from base. The window is walked whole: the clock's pace
+    // between its packs is noted, and a jump between two of them is found right here.
+    Sample SampleAt(std::int64_t base, const std::vector<std::uint8_t>& bytes, std::size_t pack) {
+        Sample s{base + static_cast<std::int64_t>(pack), *ParsePack(Bytes(bytes).subspan(pack)), std::nullopt,
+                 0};
+        JumpDetector detector;
+        std::optional<Unit> previous;
+        double ticks = 0, spanned = 0;
+        Walk units(bytes);
+        while (const auto unit = units.next()) {
+            detector.unit(base + static_cast<std::int64_t>(unit->offset), *unit);
+            if (unit->pack) {
+                if (previous)
+                    if (const std::int64_t d = ClockDelta(unit->pack->scr, previous->pack->scr);
+                        d >= 0 && d <= kForwardJump) {
+                        ticks += double(d);
+                        spanned += double(unit->offset - previous->offset);
+                    }
+                previous = unit;
+            } else if (!s.lead && unit->offset > pack && unit->pes && unit->pes->pts &&
+                       IsTimedStream(unit->pes->streamId)) {
                 s.lead = ClockDelta(*unit->pes->pts, s.pack.scr);
-                break;
             }
+        }
+        if (ticks > 0)
+            s.pace = ticks / spanned;
+        found.insert(found.end(), detector.jumps.begin(), detector.jumps.end());
         return s;
     }
 
@@ -200,7 +256,8 @@ private:
         const bool rateTrue = a.pack.muxRate > 0 && double(a.pack.muxRate) >= typicalRate / 2;
         const double fastest = rateTrue ? bytes * double(kClockHz) / double(a.pack.muxRate) : 0;
         double score = fastest / 2 - d;
-        score = std::max(score, d - (kSlowFactor * typicalTicksPerByte * bytes + double(kForwardJump)));
+        const double pace = std::max({typicalTicksPerByte, a.pace, b.pace});
+        score = std::max(score, d - (kSlowFactor * pace * bytes + double(kForwardJump)));
         if (a.lead && b.lead)
             score = std::max(score, double(std::abs(*b.lead - *a.lead) - kLeadJump));
         return score;
@@ -257,21 +314,43 @@ private:
     }
 
     Reader& reader;
+    std::int64_t step = 0;                   // between grid points
+    std::int64_t searchLimit = kSearchLimit; // a grid point's probe covers the whole step
     double typicalTicksPerByte = 0;
     std::vector<std::int64_t> found;
 };
 
+// When the last picture of the run that ends its data at dataEnd has been shown: read from the run's last
+// bytes, further back where they hold no time stamps (padding, damage).
+std::optional<std::int64_t> EndOfRun(Reader& reader, std::int64_t begin, std::int64_t dataEnd) {
+    for (std::int64_t want = kTailBytes;; want *= 4) {
+        const std::int64_t at = std::max(begin, dataEnd - want);
+        if (const auto end = RunEndClock(reader.read(at, dataEnd - at));
+            end || at == begin || want >= kTailLimit)
+            return end;
+    }
+}
+
+// Where the run [begin, end) ends its data: before the first grid point after its last seen pack that has
+// no pack after it, if there is one.
+std::int64_t DataEnd(const Layout& layout, std::int64_t begin, std::int64_t end) {
+    const auto firstAfter = std::upper_bound(layout.packs.begin(), layout.packs.end(), end - 1);
+    const std::int64_t lastPack =
+        firstAfter == layout.packs.begin() ? begin : std::max(begin, *(firstAfter - 1));
+    const auto gap = std::upper_bound(layout.noPacks.begin(), layout.noPacks.end(), lastPack);
+    return gap != layout.noPacks.end() && *gap < end ? *gap : end;
+}
+
 // The runs' byte ranges, each timed from its first and last bytes; runs with no time stamps are left out.
-std::optional<ClipRuns> TimeRuns(Reader& reader, const std::vector<std::int64_t>& jumps) {
+std::optional<ClipRuns> TimeRuns(Reader& reader, const Layout& layout) {
     std::vector<std::int64_t> bounds{0};
-    bounds.insert(bounds.end(), jumps.begin(), jumps.end());
+    bounds.insert(bounds.end(), layout.jumps.begin(), layout.jumps.end());
     bounds.push_back(reader.size());
     std::vector<ClipRun> runs;
     for (std::size_t i = 0; i + 1 < bounds.size(); ++i) {
         const std::int64_t begin = bounds[i], end = bounds[i + 1];
         const auto start = RunStartClock(reader.read(begin, std::min<std::int64_t>(end - begin, kHeadBytes)));
-        const std::int64_t tailAt = std::max<std::int64_t>(begin, end - std::int64_t{kTailBytes});
-        const auto stop = RunEndClock(reader.read(tailAt, end - tailAt));
+        const auto stop = start ? EndOfRun(reader, begin, DataEnd(layout, begin, end)) : std::nullopt;
         if (!start || !stop)
             continue;
         const std::int64_t length = ClockDelta(*stop, *start);
@@ -289,10 +368,10 @@ std::optional<ClipRuns> FindClipRuns(const ByteSource& file, std::stop_token sto
     Reader reader(file, std::move(stop), cost);
     try {
         Search search(reader);
-        const auto jumps = search.jumps();
-        if (!jumps)
+        const auto layout = search.run();
+        if (!layout)
             return std::nullopt;
-        return TimeRuns(reader, *jumps);
+        return TimeRuns(reader, *layout);
     } catch (const Stopped&) {
         return std::nullopt;
     }

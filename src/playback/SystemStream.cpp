@@ -132,21 +132,22 @@ bool IsVideoStream(std::uint8_t id) {
 }
 
 std::optional<std::size_t> FindPack(Bytes b, std::size_t from) {
-    static constexpr std::uint8_t kCode[] = {0x00, 0x00, 0x01, kPackStart};
-    for (std::size_t at = from; at + sizeof kCode <= b.size(); ++at) {
-        const void* hit = std::memchr(b.data() + at, 0x00, b.size() - at);
+    // By the 01 of 00 00 01 BA: in video and in padding it is far rarer than 00.
+    for (std::size_t at = from + 2; at + 1 < b.size(); ++at) {
+        const void* hit = std::memchr(b.data() + at, 0x01, b.size() - 1 - at);
         if (!hit)
             return std::nullopt;
         at = static_cast<std::size_t>(static_cast<const std::uint8_t*>(hit) - b.data());
-        if (at + sizeof kCode > b.size() || std::memcmp(b.data() + at, kCode, sizeof kCode) != 0)
+        if (b[at - 1] != 0 || b[at - 2] != 0 || b[at + 1] != kPackStart)
             continue;
-        const auto pack = ParsePack(b.subspan(at));
+        const std::size_t start = at - 2;
+        const auto pack = ParsePack(b.subspan(start));
         if (!pack)
             continue;
-        const std::size_t next = at + pack->headerSize;
+        const std::size_t next = start + pack->headerSize;
         // Confirmed by the start code that follows it, unless the bytes end first.
         if (next + 4 > b.size() || IsStartCode(b, next))
-            return at;
+            return start;
     }
     return std::nullopt;
 }

@@ -125,8 +125,8 @@ TEST(RunFinder, FindsEveryJoinOfALargeStreamWithoutReadingItWhole) {
         r.frameBytes = 6000;
         return r;
     };
-    // 115 s at about 150 kB/s: some 17 MB each.
-    const Recording parts[] = {big(115, 1.0), big(115, 1.0), big(115, 5000.0), big(115, 95443.7 - 40)};
+    // 36 s at about 150 kB/s: some 5.5 MB each, 22 MB in all.
+    const Recording parts[] = {big(36, 1.0), big(36, 1.0), big(36, 5000.0), big(36, 95443.7 - 20)};
     Bytes stream;
     std::vector<Expected> expected;
     for (const Recording& r : parts) {
@@ -142,6 +142,35 @@ TEST(RunFinder, FindsEveryJoinOfALargeStreamWithoutReadingItWhole) {
         found.push_back({r.byteBegin, r.lengthClock});
     EXPECT_EQ(found, expected);
     EXPECT_LT(file.read, file.size() / 4) << "read " << file.read << " of " << file.size() << " bytes";
+}
+
+// Large files padded or holed with zeros: the grid finds no packs there, yet the joins in the data and the
+// end of each run's pictures are still found.
+TEST(RunFinder, FindsTheRunsAroundStretchesWithoutPacks) {
+    const Bytes a = psw::Write(Seconds(3)), b = psw::Write(Seconds(4, 50.0)), last = psw::Write(Seconds(2));
+    const Bytes zeros(20 << 20, 0x00);
+    const auto begin = [](std::initializer_list<const Bytes*> before) {
+        std::int64_t at = 0;
+        for (const Bytes* part : before)
+            at += static_cast<std::int64_t>(part->size());
+        return at;
+    };
+    const struct {
+        const char* name;
+        Bytes stream;
+        std::vector<Expected> runs;
+    } cases[] = {
+        {"zeros after the data",
+         psw::Join({a, b, zeros}),
+         {{0, Length(Seconds(3))}, {begin({&a}), Length(Seconds(4, 50.0))}}},
+        {"zeros between two recordings",
+         psw::Join({a, zeros, b, last}),
+         {{0, Length(Seconds(3))},
+          {begin({&a, &zeros}), Length(Seconds(4, 50.0))},
+          {begin({&a, &zeros, &b}), Length(Seconds(2))}}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Found(c.stream), c.runs) << c.name;
 }
 
 TEST(RunFinder, AStopEndsTheSearch) {
