@@ -27,8 +27,10 @@ constexpr std::int64_t kTailLimit = 128 << 20;
 constexpr std::int64_t kForwardJump = kClockHz;
 // How far a stream's time stamps may move against the clock before they count as a jump.
 constexpr std::int64_t kLeadJump = 2 * kClockHz;
-// A stretch whose clock runs this much slower than the file's typical rate is looked at closer.
-constexpr double kSlowFactor = 3.0;
+// A stretch whose clock runs this many times faster or slower than its ends' pace is looked at closer.
+constexpr double kPaceFactor = 3.0;
+// Stretches between samples that play longer than this are split.
+constexpr std::int64_t kLongestStretch = 4 * kClockHz;
 
 struct Stopped {};
 
@@ -131,15 +133,8 @@ public:
         searchLimit = std::max(kSearchLimit, step);
         const std::vector<Sample> grid = sampleGrid(*first, layout.noPacks);
         typicalTicksPerByte = TypicalTicksPerByte(grid);
-        for (std::size_t i = 0; i + 1 < grid.size(); ++i) {
-            const Sample &a = grid[i], &b = grid[i + 1];
-            if (b.afterGap) { // nothing but junk between the two: they are neighbouring packs
-                if (const std::int64_t d = ClockDelta(b.pack.scr, a.pack.scr); d < 0 || d > kForwardJump)
-                    found.push_back(b.offset);
-            } else if (suspicion(a, b) > 0) {
-                narrow(a, b);
-            }
-        }
+        for (std::size_t i = 0; i + 1 < grid.size(); ++i)
+            examine(grid[i], grid[i + 1]);
         std::sort(found.begin(), found.end());
         found.erase(std::unique(found.begin(), found.end()), found.end());
         layout.jumps = found;
@@ -256,11 +251,36 @@ private:
         const bool rateTrue = a.pack.muxRate > 0 && double(a.pack.muxRate) >= typicalRate / 2;
         const double fastest = rateTrue ? bytes * double(kClockHz) / double(a.pack.muxRate) : 0;
         double score = fastest / 2 - d;
+        // Far less time than the pace at both ends gives (a jump back), or far more (a jump on).
+        if (a.pace > 0 && b.pace > 0)
+            score = std::max(score, std::min(a.pace, b.pace) * bytes / kPaceFactor - d);
         const double pace = std::max({typicalTicksPerByte, a.pace, b.pace});
-        score = std::max(score, d - (kSlowFactor * pace * bytes + double(kForwardJump)));
+        score = std::max(score, d - (kPaceFactor * pace * bytes + double(kForwardJump)));
         if (a.lead && b.lead)
             score = std::max(score, double(std::abs(*b.lead - *a.lead) - kLeadJump));
         return score;
+    }
+
+    // Looks closer where the clock between two samples does not run as one recording's, and splits
+    // stretches that play long, so that a jump back by a few seconds cannot hide in one.
+    void examine(const Sample& a, const Sample& b) {
+        if (b.afterGap) { // nothing but junk between the two: they are neighbouring packs
+            if (const std::int64_t d = ClockDelta(b.pack.scr, a.pack.scr); d < 0 || d > kForwardJump)
+                found.push_back(b.offset);
+            return;
+        }
+        if (suspicion(a, b) > 0)
+            return narrow(a, b);
+        const double bytes = double(b.offset - a.offset);
+        const double plays =
+            std::max(double(ClockDelta(b.pack.scr, a.pack.scr)), bytes * std::max(a.pace, b.pace));
+        if (plays <= double(kLongestStretch) || b.offset - a.offset <= kLeafBytes)
+            return;
+        if (const auto mid = probe(a.offset + (b.offset - a.offset) / 2);
+            mid && mid->offset > a.offset && mid->offset < b.offset) {
+            examine(a, *mid);
+            examine(*mid, b);
+        }
     }
 
     void narrow(const Sample& a, const Sample& b) {
