@@ -108,7 +108,7 @@ private:
     void onScanFinished(std::uint64_t generation) noexcept;
     void applyScan(bool blocking);
     void playRuns(bool blocking);
-    void reload(const std::string& url, const std::string& options, std::int32_t startMs, bool blocking);
+    bool reload(const std::string& url, const std::string& options, std::int32_t startMs, bool blocking);
     void reloadFailed(const std::string& reason);
     std::int32_t currentClipMs();
 

@@ -79,17 +79,21 @@ std::int32_t MpvDecoder::currentClipMs() {
 void MpvDecoder::playRuns(bool blocking) {
     const std::int32_t startMs = currentClipMs();
     const RunTimeline::Load spec = timeline.load(clip.file, *clip.runs, startMs / 1000.0);
-    reload(spec.url, spec.options, startMs, blocking);
+    if (!reload(spec.url, spec.options, startMs, blocking))
+        clip.runs.reset(); // mpv refused the timeline: the file plays on as it is
 }
 
 // mpv replaces the entry it plays with url, from startMs on; the clip stays the same for the panel, its
-// position held at startMs until the new entry tells its own.
-void MpvDecoder::reload(const std::string& url, const std::string& options, std::int32_t startMs,
+// position held at startMs until the new entry tells its own. False when mpv refuses the command, which
+// leaves the entry it plays as it was.
+bool MpvDecoder::reload(const std::string& url, const std::string& options, std::int32_t startMs,
                         bool blocking) {
     const char* args[] = {"loadfile", url.c_str(), "replace", options.c_str(), nullptr};
     MpvNode result;
-    if (const int error = mpv_command_ret(requireHandle(), args, result.out()); error < 0)
-        throw DecoderError("ファイル " + clip.path + " は開けません (" + mpv_error_string(error) + ")");
+    if (const int error = mpv_command_ret(requireHandle(), args, result.out()); error < 0) {
+        std::cerr << "Quorvel: " << clip.path << " cannot be reloaded: " << mpv_error_string(error) << '\n';
+        return false;
+    }
     result.markFilled();
     unobserveClip();
     clip.generation = ++loads;
@@ -106,6 +110,7 @@ void MpvDecoder::reload(const std::string& url, const std::string& options, std:
     if (blocking)
         waitBlocking([this] { return !clip.reloading && clip.durationReported; },
                      Clock::now() + kReloadTimeout);
+    return true;
 }
 
 // mpv could not play the runs as one clip: it plays the file as it is, as it did before the runs were known.
@@ -121,6 +126,7 @@ void MpvDecoder::reloadFailed(const std::string& reason) {
     const bool startThere = inFirstRun < Milliseconds(clip.runs->lengthSeconds(0));
     clip.runs.reset();
     const std::string local = LocalPath(clip.path);
-    const std::string options = startThere ? "start=" + SecondsText(inFirstRun) : "start=0";
-    reload(local, options, startThere ? inFirstRun : 0, false);
+    const std::int32_t startMs = startThere ? inFirstRun : 0;
+    if (!reload(local, "start=" + SecondsText(startMs), startMs, false))
+        clip.stage = Stage::Ended;
 }
