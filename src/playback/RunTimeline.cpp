@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <mpv/client.h>
 #include <mpv/stream_cb.h>
-#include <string_view>
 
 namespace {
 
