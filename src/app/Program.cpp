@@ -31,6 +31,7 @@ void chooseHeadlessPlatform() {
 
 int RunProgram(int argc, char** argv, const std::function<void()>& onShown) {
     SignalClose::InstallHandlers();
+    InstallLogFormat();
     SingleInstance instance;
     if (!instance.acquired())
         return 0;
@@ -46,7 +47,6 @@ int RunProgram(int argc, char** argv, const std::function<void()>& onShown) {
     // window.
     QApplication::setQuitOnLastWindowClosed(false);
     std::setlocale(LC_NUMERIC, "C"); // libmpv parses numbers in the C locale
-    InstallLogFormat();
 
     MessageBoxReporter errors(nullptr);
     MpvDecoder* mpv = nullptr;

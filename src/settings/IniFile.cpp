@@ -36,7 +36,10 @@ SettingsWriteError::SettingsWriteError(const std::string& path)
     : std::runtime_error(path + " に書き込めません") {}
 
 IniFile::IniFile(std::string path)
-    : m_path(std::move(path)), m_bytes(ReadRegularFile(m_path).bytes), m_layout(ParseIniLayout(m_bytes)) {}
+    : m_path(std::move(path)), m_found(ReadRegularFile(m_path)), m_bytes(m_found.bytes),
+      m_savedBytes(m_bytes), m_layout(ParseIniLayout(m_bytes)) {
+    m_found.bytes.clear(); // kept once, in m_bytes
+}
 
 std::optional<std::int32_t> IniFile::storedInteger(std::string_view section, std::string_view key) const {
     const IniSection* found = findSection(section);
@@ -54,12 +57,22 @@ bool IniFile::ReadFlag(std::string_view section, std::string_view key, bool def)
     return ReadInteger(section, key, def ? 1 : 0) != 0;
 }
 
+void IniFile::setInteger(std::string_view section, std::string_view key, std::int32_t value) {
+    setValue(section, key, std::to_string(value));
+}
+
+void IniFile::setFlag(std::string_view section, std::string_view key, bool value) {
+    setValue(section, key, value ? "1" : "0");
+}
+
 void IniFile::WriteInteger(std::string_view section, std::string_view key, std::int32_t value) {
-    writeValue(section, key, std::to_string(value));
+    setInteger(section, key, value);
+    save();
 }
 
 void IniFile::WriteFlag(std::string_view section, std::string_view key, bool value) {
-    writeValue(section, key, value ? "1" : "0");
+    setFlag(section, key, value);
+    save();
 }
 
 const IniSection* IniFile::findSection(std::string_view name) const {
@@ -80,14 +93,29 @@ std::string_view IniFile::text(IniSpan span) const {
     return std::string_view(m_bytes).substr(span.begin, span.end - span.begin);
 }
 
-void IniFile::writeValue(std::string_view section, std::string_view key, std::string_view value) {
-    std::string updated = withValue(section, key, value);
+void IniFile::setValue(std::string_view section, std::string_view key, std::string_view value) {
+    m_bytes = withValue(section, key, value);
+    m_layout = ParseIniLayout(m_bytes);
+}
+
+void IniFile::save() {
+    if (m_bytes == m_savedBytes)
+        return;
+    if (m_found.mustBeKept()) {
+        restoreSaved();
+        throw FileKeptError(m_path, m_found);
+    }
     try {
-        WriteFileAtomically(m_path, updated);
+        WriteFileAtomically(m_path, m_bytes);
     } catch (const std::system_error&) {
+        restoreSaved();
         throw SettingsWriteError(m_path);
     }
-    m_bytes = std::move(updated);
+    m_savedBytes = m_bytes;
+}
+
+void IniFile::restoreSaved() {
+    m_bytes = m_savedBytes;
     m_layout = ParseIniLayout(m_bytes);
 }
 
