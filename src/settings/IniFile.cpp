@@ -94,12 +94,17 @@ std::string_view IniFile::text(IniSpan span) const {
 }
 
 void IniFile::setValue(std::string_view section, std::string_view key, std::string_view value) {
-    m_bytes = withValue(section, key, value);
+    // The file's bytes are kept once per save, not once per change: a large file stays cheap to edit.
+    if (!m_unsaved) {
+        m_savedBytes = m_bytes;
+        m_unsaved = true;
+    }
+    applyValue(section, key, value);
     m_layout = ParseIniLayout(m_bytes);
 }
 
 void IniFile::save() {
-    if (m_bytes == m_savedBytes)
+    if (!m_unsaved)
         return;
     if (m_found.mustBeKept()) {
         restoreSaved();
@@ -111,38 +116,34 @@ void IniFile::save() {
         restoreSaved();
         throw SettingsWriteError(m_path);
     }
-    m_savedBytes = m_bytes;
+    m_unsaved = false;
+    std::string().swap(m_savedBytes);
 }
 
 void IniFile::restoreSaved() {
-    m_bytes = m_savedBytes;
+    m_bytes = std::move(m_savedBytes);
+    m_unsaved = false;
     m_layout = ParseIniLayout(m_bytes);
 }
 
-std::string IniFile::withValue(std::string_view section, std::string_view key, std::string_view value) const {
-    const IniSection* found = findSection(section);
-    if (!found)
-        return withNewSection(section, key, value);
-    std::string updated = m_bytes;
-    if (const IniKeyLine* line = findKey(*found, key)) {
-        updated.replace(line->value.begin, line->value.end - line->value.begin, value);
-        return updated;
-    }
+// Edits the bytes where they stand: the value replaced, or a key line after the section's last key line,
+// or a new section at the end.
+void IniFile::applyValue(std::string_view section, std::string_view key, std::string_view value) {
     const std::string_view eol = m_layout.lineEnd;
+    const IniSection* found = findSection(section);
+    if (!found) {
+        if (!m_bytes.empty() && m_bytes.back() != '\n')
+            m_bytes.append(eol);
+        m_bytes.append("[").append(section).append("]").append(eol);
+        m_bytes.append(key).append("=").append(value).append(eol);
+        return;
+    }
+    if (const IniKeyLine* line = findKey(*found, key)) {
+        m_bytes.replace(line->value.begin, line->value.end - line->value.begin, value);
+        return;
+    }
     const bool lastLineEnded = found->lastLineNext != found->lastLineEnd;
     std::string added = lastLineEnded ? std::string() : std::string(eol);
     added.append(key).append("=").append(value).append(eol);
-    updated.insert(found->lastLineNext, added);
-    return updated;
-}
-
-std::string IniFile::withNewSection(std::string_view section, std::string_view key,
-                                    std::string_view value) const {
-    const std::string_view eol = m_layout.lineEnd;
-    std::string updated = m_bytes;
-    if (!updated.empty() && updated.back() != '\n')
-        updated.append(eol);
-    updated.append("[").append(section).append("]").append(eol);
-    updated.append(key).append("=").append(value).append(eol);
-    return updated;
+    m_bytes.insert(found->lastLineNext, added);
 }

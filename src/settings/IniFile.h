@@ -67,14 +67,13 @@ private:
     const IniKeyLine* findKey(const IniSection& section, std::string_view name) const;
     std::string_view text(IniSpan span) const;
     void setValue(std::string_view section, std::string_view key, std::string_view value);
+    void applyValue(std::string_view section, std::string_view key, std::string_view value);
     void restoreSaved();
-    // The file's bytes with the key set to value.
-    std::string withValue(std::string_view section, std::string_view key, std::string_view value) const;
-    std::string withNewSection(std::string_view section, std::string_view key, std::string_view value) const;
 
     std::string m_path;
     FileContents m_found;
     std::string m_bytes;
-    std::string m_savedBytes; // as the file holds them
+    std::string m_savedBytes; // while changes are unsaved: the bytes as the file holds them
+    bool m_unsaved = false;
     IniLayout m_layout;
 };
