@@ -8,6 +8,8 @@ packages=(
     fonts-ipafont-gothic
     # tests and benchmarks: clips are made with ffmpeg; the reference player for the benchmarks
     libgtest-dev libgmock-dev ffmpeg mpv xvfb xauth
+    # the fuzz targets: clang with its libFuzzer runtime
+    clang libclang-rt-14-dev
 )
 
 missing=()
