@@ -2,12 +2,13 @@
 
 #include "IniFile.h"
 #include "ProgressTimer.h"
+#include "RemoteDispatch.h"
 #include "Transport.h"
 
 #include <QWidget>
 
-Form1Settings::Form1Settings(std::string settingsFile, Transport& t, ProgressTimer& p)
-    : path(std::move(settingsFile)), transport(t), progress(p) {}
+Form1Settings::Form1Settings(std::string settingsFile, Transport& t, ProgressTimer& p, RemoteBindings& r)
+    : path(std::move(settingsFile)), transport(t), progress(p), remote(r) {}
 
 MainSettings Form1Settings::current() const {
     MainSettings s = own;
@@ -15,6 +16,9 @@ MainSettings Form1Settings::current() const {
     s.ListPlayOn = transport.ListPlayOn;
     s.ListRepeatOn = transport.ListRepeatOn;
     s.RandomOn = transport.RandomOn();
+    s.KeyBindings = remote.KeyBindings;
+    s.PadBindings = remote.PadBindings;
+    s.PadTypeOn = remote.PadTypeOn;
     return s;
 }
 
@@ -24,6 +28,9 @@ void Form1Settings::apply(const MainSettings& s) {
     transport.ListPlayOn = s.ListPlayOn;
     transport.ListRepeatOn = s.ListRepeatOn;
     transport.controls().imgRandom->setVisible(s.RandomOn);
+    remote.KeyBindings = s.KeyBindings;
+    remote.PadBindings = s.PadBindings;
+    remote.PadTypeOn = s.PadTypeOn;
 }
 
 // A fresh read each time, so values saved by another writer since the last read take effect.

@@ -5,6 +5,7 @@
 #include "Form1Settings.h"
 #include "Playlist.h"
 #include "ProgressTimer.h"
+#include "RemoteInput.h"
 #include "Transport.h"
 
 #include <QTimer>
@@ -15,6 +16,7 @@
 
 class DecoderControl;
 class FileDialogs;
+class Joystick;
 class QMimeData;
 class PlaylistPanel;
 class RandomSource;
@@ -29,6 +31,7 @@ struct Form1Services {
     std::string settingsFile;
     std::vector<std::string> arguments;
     std::string currentFolder;
+    Joystick* joystick = nullptr; // the game pad; none: a machine without one
 };
 
 // The operator's panel: composes the playlist, transport and display components, places the controls,
@@ -58,6 +61,7 @@ public:
     Transport& transport() { return player; }
     ProgressTimer& progressTimer() { return progress; }
     Form1Settings& settings() { return iniSettings; }
+    RemoteInput& remoteInput() { return remote; }
     bool closed() const { return closeDone; }
 
 protected:
@@ -84,6 +88,8 @@ private:
     QTimer Timer1;
     Transport player;
     ProgressTimer progress;
+    NoJoystick noPad;
+    RemoteInput remote;
     Form1Settings iniSettings;
     bool closeDone = false;
 };
