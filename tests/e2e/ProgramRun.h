@@ -22,11 +22,12 @@ private:
     std::string runtime;
 };
 
-// One run of the program, offscreen, with its output captured.
+// One run of the program, offscreen unless the environment given says otherwise, with its output captured.
 class ProgramRun {
 public:
     ProgramRun(const ProgramFolderFixture& fixture, const std::vector<std::string>& arguments,
-               const std::string& currentFolder = "");
+               const std::string& currentFolder = "",
+               const std::map<std::string, std::string>& environment = {});
     ~ProgramRun();
 
     int pid() const { return child; }
