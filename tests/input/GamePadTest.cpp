@@ -91,10 +91,23 @@ TEST_F(PadTest, HeldInputsActOnAlternatePolls) {
         Ran ran;
         std::int32_t last;
     } polls[] = {
-        {B1, {"Play"}, PLAY},      {B1, {}, 0}, {B1, {"Play"}, PLAY}, {B1, {}, 0},
-        {B1, {"Play"}, PLAY},      {0, {}, 0},  {B1, {"Play"}, PLAY}, {B2, {"Stop"}, STOP},
-        {B3, {"Play"}, PLAY},      {B1, {}, 0}, {B3, {"Play"}, PLAY}, {B1 | B2, {}, 0},
-        {B1 | B2, {"Play"}, PLAY}, {0, {}, 0},  {0, {}, 0},
+        // clang-format off
+        {B1,      {"Play"}, PLAY}, // held from rest: acts on polls 1, 3, 5
+        {B1,      {},       0},
+        {B1,      {"Play"}, PLAY},
+        {B1,      {},       0},
+        {B1,      {"Play"}, PLAY},
+        {0,       {},       0},    // released: PadControl(0)
+        {B1,      {"Play"}, PLAY},
+        {B2,      {"Stop"}, STOP}, // another binding acts at the next poll
+        {B3,      {"Play"}, PLAY},
+        {B1,      {},       0},    // from button 3 to button 1, both Play: one held input
+        {B3,      {"Play"}, PLAY},
+        {B1 | B2, {},       0},    // button 1 comes first; button 2 is not looked at
+        {B1 | B2, {"Play"}, PLAY},
+        {0,       {},       0},
+        {0,       {},       0},
+        // clang-format on
     };
     int n = 0;
     for (const auto& p : polls) {
