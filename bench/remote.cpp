@@ -47,7 +47,7 @@ struct Idle {
     bool padPresent = false;
 };
 
-Idle RunIdle(const TempFolder& folder, bool withPad, int seconds) {
+Idle RunIdle(const TempDir& folder, bool withPad, int seconds) {
     const std::string prog = folder.path() + (withPad ? "/pad/" : "/nopad/");
     fs::create_directories(prog);
     if (!fs::exists(prog + "Quorvel"))
@@ -74,7 +74,7 @@ void IdleSection(const Options& o) {
         "idle: the panel (offscreen, nothing playing) for %d s; CPU of the whole process, all threads,\n"
         "      from the moment it shows; the pad is a virtual one SDL makes in the program's process\n",
         o.seconds);
-    TempFolder folder;
+    TempDir folder;
     std::vector<double> pad, none;
     for (int round = 1; round <= o.rounds; ++round) {
         for (const bool withPad : {true, false}) {
@@ -152,7 +152,7 @@ void KeysSection(const Options& o) {
         "      program stream; %d presses of keys bound to \"Ff 1s\" and \"Rw 1s\" in turns, one every\n"
         "      33 ms as a held key repeats, each sent to the panel's window as the window system would\n",
         o.presses);
-    TempFolder folder;
+    TempDir folder;
     const std::string clip = folder.file("ps720x576.mpg");
     Ffmpeg("-f lavfi -i testsrc2=size=720x576:rate=25 -f lavfi -i sine=frequency=440:sample_rate=48000 -t 60 "
            "-c:v mpeg2video -b:v 5M -maxrate 5M -bufsize 1835k -g 12 -c:a mp2 -b:a 192k -f vob '" +
@@ -167,7 +167,8 @@ void KeysSection(const Options& o) {
     NoDialogs dialogs;
     ClockRandom random;
     PrintingReporter errors;
-    TForm1 form({decoder, dialogs, random, errors, prog, prog + "Quorvel.ini", {clip}, "/"});
+    SignalAwareReporter reporter(errors);
+    TForm1 form({decoder, dialogs, random, reporter, prog, prog + "Quorvel.ini", {clip}, "/"});
     form.show();
     PumpFor(3000); // playing, a few seconds in
 
@@ -228,7 +229,7 @@ int main(int argc, char** argv) {
         if (o.sections.count("idle"))
             IdleSection(o);
         if (o.sections.count("keys")) {
-            TempFolder runtime;
+            TempDir runtime;
             ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 0);
             int qtArgc = 3;
             char platform[] = "-platform", offscreen[] = "offscreen";

@@ -5,16 +5,14 @@
 #include "RemoteDispatch.h"
 #include "Transport.h"
 
-#include <QWidget>
-
 Form1Settings::Form1Settings(std::string settingsFile, Transport& t, ProgressTimer& p, RemoteBindings& r)
     : path(std::move(settingsFile)), transport(t), progress(p), remote(r) {}
 
 MainSettings Form1Settings::current() const {
     MainSettings s = own;
-    s.ChomboMs = progress.ChomboMs;
-    s.ListPlayOn = transport.ListPlayOn;
-    s.ListRepeatOn = transport.ListRepeatOn;
+    s.ChomboMs = progress.ChomboMs();
+    s.ListPlayOn = transport.ListPlayOn();
+    s.ListRepeatOn = transport.ListRepeatOn();
     s.RandomOn = transport.RandomOn();
     s.KeyBindings = remote.KeyBindings;
     s.PadBindings = remote.PadBindings;
@@ -24,10 +22,9 @@ MainSettings Form1Settings::current() const {
 
 void Form1Settings::apply(const MainSettings& s) {
     own = s;
-    progress.ChomboMs = s.ChomboMs;
-    transport.ListPlayOn = s.ListPlayOn;
-    transport.ListRepeatOn = s.ListRepeatOn;
-    transport.controls().imgRandom->setVisible(s.RandomOn);
+    progress.setChomboMs(s.ChomboMs);
+    transport.setListPlayFlags(s.ListPlayOn, s.ListRepeatOn);
+    transport.setRandomOn(s.RandomOn);
     remote.KeyBindings = s.KeyBindings;
     remote.PadBindings = s.PadBindings;
     remote.PadTypeOn = s.PadTypeOn;

@@ -10,8 +10,8 @@ struct RemoteBindings;
 
 // The main window's settings across the components that hold them while the program runs: the end-of-clip
 // margin lives in the progress timer, list play and random mode in the transport, the key and pad bindings
-// in the remote input, the rest here. LoadIni
-// and SaveIni move them between those places and the settings file.
+// in the remote input, the rest here. LoadIni and SaveIni move them between those places and the settings
+// file.
 class Form1Settings {
 public:
     Form1Settings(std::string settingsFile, Transport& transport, ProgressTimer& progress,
@@ -24,7 +24,6 @@ public:
 
     // The values as they are in effect now.
     MainSettings current() const;
-    const std::string& file() const { return path; }
 
 private:
     void apply(const MainSettings& s);

@@ -2,6 +2,7 @@
 
 #include "DecoderConf.h"
 #include "LengthScan.h"
+#include "Log.h"
 #include "MpvNames.h"
 #include "VideoWindow.h"
 
@@ -9,7 +10,6 @@
 #include <QObject>
 #include <algorithm>
 #include <cmath>
-#include <iostream>
 #include <limits>
 
 using namespace std::chrono_literals;
@@ -95,6 +95,8 @@ MpvDecoder::MpvDecoder(std::string folder)
     setFixedOptions();
     if (const int error = mpv_initialize(handle.get()); error < 0)
         throw DecoderUnavailable(std::string("libmpv could not be initialised: ") + mpv_error_string(error));
+    // mpv's own warnings and errors reach our log, so a clip that fails says why on standard error too.
+    mpv_request_log_messages(handle.get(), "warn");
     mpv_observe_property(handle.get(), observe::kPause, kPause, MPV_FORMAT_FLAG);
     mpv_observe_property(handle.get(), observe::kLoopFile, kLoopFile, MPV_FORMAT_STRING);
     mpv_set_wakeup_callback(handle.get(), &MpvDecoder::onWakeup, this);
@@ -134,8 +136,8 @@ void MpvDecoder::DeviceStartUp() {
             voNull = option.value == kNullOutput;
         if (const int error = mpv_set_option_string(handle.get(), option.name.c_str(), option.value.c_str());
             error < 0)
-            std::cerr << "decoder.conf: option " << option.name << " not taken: " << mpv_error_string(error)
-                      << '\n';
+            qCWarning(lcDecoder, "decoder.conf: option %s not taken: %s", option.name.c_str(),
+                      mpv_error_string(error));
     }
     setUpVideo(voNull, tvScreen);
 }
@@ -219,7 +221,7 @@ void MpvDecoder::loadBlocking() {
 void MpvDecoder::awaitLength() {
     clip.scannedMs = scan->wait(Clock::now() + kScanTimeout);
     if (!clip.scannedMs)
-        std::cerr << "Quorvel: the length of " << clip.path << " could not be found; it may end early\n";
+        qCWarning(lcDecoder, "the length of %s could not be found; it may end early", clip.path.c_str());
 }
 
 void MpvDecoder::failLoad(const std::string& path, const std::string& reason) {

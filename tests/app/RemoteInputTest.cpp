@@ -1,8 +1,8 @@
 #include "Form1Rig.h"
+#include "Pump.h"
 #include "VideoWindow.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
@@ -34,8 +34,8 @@ TEST(RemoteKeys, ThePanelSeesTheKeyBeforeTheFocusedList) {
 
     QTest::keyClick(rig.window(), Qt::Key_Down);
 
-    EXPECT_TRUE(rig.form->transport().IsPlaying);
-    EXPECT_EQ(rig.form->transport().CurrentFile, "/c/one.mpg");
+    EXPECT_TRUE(rig.form->transport().IsPlaying());
+    EXPECT_EQ(rig.form->transport().CurrentFile(), "/c/one.mpg");
     EXPECT_EQ(rig.form->playlist().selected(), 1) << "the list still moved its selection";
     EXPECT_TRUE(rig.random()) << "toggled exactly once";
 
@@ -53,7 +53,7 @@ TEST(RemoteKeys, KeysInTheVideoWindowActTheSame) {
 
     QTest::keyClick(&video, Qt::Key_Down);
 
-    EXPECT_EQ(rig.form->transport().CurrentFile, "/c/one.mpg");
+    EXPECT_EQ(rig.form->transport().CurrentFile(), "/c/one.mpg");
     EXPECT_EQ(rig.form->playlist().selected(), 1);
     EXPECT_TRUE(rig.random());
 }
@@ -67,7 +67,7 @@ TEST(RemoteKeys, ModifiersIgnoredAndEveryAutoRepeatActs) {
         QKeyEvent repeat(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier, QString(), true);
         QCoreApplication::sendEvent(rig.window(), &repeat);
     }
-    EXPECT_EQ(rig.form->transport().ListPlayMode, 1) << "four presses step the mode 0, 1, 2, 0, 1";
+    EXPECT_EQ(rig.form->transport().ListPlayMode(), 1) << "four presses step the mode 0, 1, 2, 0, 1";
 }
 
 // Bindings saved by the options dialog take effect when the panel reads the settings again.
@@ -79,15 +79,6 @@ TEST(RemoteKeys, BindingsFollowTheSettingsRead) {
     EXPECT_FALSE(rig.random());
     QTest::keyClick(rig.window(), Qt::Key_B);
     EXPECT_TRUE(rig.random());
-}
-
-// Runs the event loop until done() holds, for at most the deadline.
-bool PumpUntil(const std::function<bool()>& done, int ms) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    return done();
 }
 
 TEST(RemotePad, ProbedAtStartThenPolledByTimer2UntilClose) {
@@ -117,7 +108,8 @@ TEST(RemotePad, NoJoystickNoPad) {
     ScriptedRandom random;
     CapturingReporter errors;
     TempDir dir;
-    TForm1 form({decoder, dialogs, random, errors, dir.path() + "/", dir.file("Quorvel.ini"), {}, "/"});
+    SignalAwareReporter reporter(errors);
+    TForm1 form({decoder, dialogs, random, reporter, dir.path() + "/", dir.file("Quorvel.ini"), {}, "/"});
     EXPECT_FALSE(form.remoteInput().gamePad().PadPresent);
 }
 
@@ -144,8 +136,9 @@ TEST(RemotePad, TicksDuringTheBoxOfAFailedActionAreSkipped) {
     joystick.steady = JoyInfo{32768, 32768, 0};
     TempDir dir;
     dir.write("Quorvel.ini", "[Pad]\nBUTTON01=6\n"); // Repeat
+    SignalAwareReporter reporter(errors);
     TForm1 form(
-        {decoder, dialogs, random, errors, dir.path() + "/", dir.file("Quorvel.ini"), {}, "/", &joystick});
+        {decoder, dialogs, random, reporter, dir.path() + "/", dir.file("Quorvel.ini"), {}, "/", &joystick});
     errors.form = &form;
     decoder.failing.insert("AutoRepeat");
     joystick.steady->wButtons = 0x1;

@@ -1,3 +1,4 @@
+#include "Clips.h"
 #include "ProgramRun.h"
 #include "TempDir.h"
 #include "TwoScreenX.h"

@@ -43,12 +43,9 @@ struct DispatchRig : TransportRig {
 
     void bindKey(int action, std::int32_t code) { bindings.KeyBindings.at(action - 1) = code; }
 
-    // A clip of the given length playing at position, the seek bar following it, the log cleared.
-    void playingAt(std::int32_t position, std::int32_t duration) {
+    // Two entries, the first playing a clip of the given length at position, the seek bar there too.
+    void startAt(std::int32_t position, std::int32_t duration) {
         load(2);
-        playing(0, duration);
-        decoder.position = position;
-        progress.Timer1Timer();
-        decoder.clearLog();
+        playingAt(0, duration, position);
     }
 };

@@ -80,14 +80,14 @@ TEST_P(KeyDispatch, HandlersAndSeek) {
         rig.load(2);
         rig.decoder.duration = c.duration;
     } else {
-        rig.playingAt(c.position, c.duration);
+        rig.startAt(c.position, c.duration);
     }
     if (c.start == Start::Paused) {
         rig.transport.BtPauseClick();
         rig.decoder.clearLog();
     }
     // Set after the start, whose progress tick would end a clip shorter than the margin at once.
-    rig.progress.ChomboMs = c.chombo;
+    rig.progress.setChomboMs(c.chombo);
     for (const auto& [action, code] : c.bindings)
         rig.bindKey(action, code);
 
@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(Table, KeyDispatch, testing::ValuesIn(kCases), [](const
 // The operator paused on purpose: a seek moves the clip, and it stays paused there.
 TEST(RelativeSeek, WhilePausedStaysPausedAtTheNewPlace) {
     DispatchRig rig;
-    rig.playingAt(5000, 100000);
+    rig.startAt(5000, 100000);
     rig.transport.BtPauseClick();
     rig.decoder.clearLog();
     rig.bindKey(F5S, 70);
@@ -116,7 +116,7 @@ TEST(RelativeSeek, WhilePausedStaysPausedAtTheNewPlace) {
     rig.dispatch.FormKeyDown(70);
 
     EXPECT_EQ(rig.decoder.writes(), (Calls{"PlayerPause", "Position=10000", "Position=10000"}));
-    EXPECT_TRUE(rig.transport.IsPaused);
+    EXPECT_TRUE(rig.transport.IsPaused());
     EXPECT_EQ(rig.shown(), "pause");
     EXPECT_EQ(rig.SeekBar.value(), 10000);
 
@@ -131,7 +131,7 @@ TEST(RelativeSeek, WhilePausedStaysPausedAtTheNewPlace) {
 // A held key: every auto-repeat seeks again, from the position the decoder reports at that moment.
 TEST(RelativeSeek, EachRepeatSeeksFromThePositionReadThen) {
     DispatchRig rig;
-    rig.playingAt(5000, 100000);
+    rig.startAt(5000, 100000);
     rig.bindKey(R1S, 37);
     rig.bindKey(F10S, 37); // the later match wins; the position is read for each match
     std::vector<std::int32_t> targets;
@@ -149,14 +149,14 @@ TEST(RelativeSeek, EachRepeatSeeksFromThePositionReadThen) {
 // A decoder failure ends the key's handling where it arose; the steps before it stay done.
 TEST(RelativeSeek, FailureEndsTheSeekWhereItArose) {
     DispatchRig rig;
-    rig.playingAt(5000, 100000);
+    rig.startAt(5000, 100000);
     rig.bindKey(LIST, 49);
     rig.bindKey(F5S, 49);
     rig.decoder.failing.insert("PlayerPause");
     EXPECT_THROW(rig.dispatch.FormKeyDown(49), DecoderError);
     EXPECT_EQ(rig.ran, std::vector<std::string>{"ListPlay"});
     EXPECT_EQ(rig.decoder.writes(), Calls{"PlayerPause"});
-    EXPECT_EQ(rig.transport.ListPlayMode, 1);
+    EXPECT_EQ(rig.transport.ListPlayMode(), 1);
 }
 
 TEST(RelativeSeek, ClampTable) {

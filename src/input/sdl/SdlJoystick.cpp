@@ -1,10 +1,9 @@
 #include "SdlJoystick.h"
 
-#include <QLoggingCategory>
+#include "Log.h"
+
 #include <SDL.h>
 #include <algorithm>
-
-Q_LOGGING_CATEGORY(lcPad, "quorvel.input.pad")
 
 namespace {
 
@@ -45,7 +44,7 @@ SdlJoystick::Subsystem::Subsystem() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) {
-        qCWarning(lcPad) << "no game pad: SDL's joystick support did not start:" << SDL_GetError();
+        qCWarning(lcInput) << "no game pad: SDL's joystick support did not start:" << SDL_GetError();
         return;
     }
     ready = true;

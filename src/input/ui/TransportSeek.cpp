@@ -4,13 +4,11 @@
 #include "ProgressTimer.h"
 #include "Transport.h"
 
-#include <QSlider>
-
 TransportSeek::TransportSeek(Transport& transport_, ProgressTimer& progress_, DecoderControl& decoder_)
     : transport(transport_), progress(progress_), decoder(decoder_) {}
 
 bool TransportSeek::IsPlaying() const {
-    return transport.IsPlaying;
+    return transport.IsPlaying();
 }
 
 std::int32_t TransportSeek::Position() {
@@ -18,9 +16,8 @@ std::int32_t TransportSeek::Position() {
 }
 
 void TransportSeek::RelativeSeek(std::int64_t raw) {
-    const std::int32_t target =
-        ClampRelativeSeek(raw, transport.controls().SeekBar->maximum(), progress.ChomboMs);
-    const bool paused = transport.IsPaused;
+    const std::int32_t target = ClampRelativeSeek(raw, transport.seekBar().maximum(), progress.ChomboMs());
+    const bool paused = transport.IsPaused();
     decoder.PlayerPause();
     decoder.setPosition(target);
     transport.seekBar().setPosition(target);
