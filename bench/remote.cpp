@@ -61,12 +61,25 @@ Idle RunIdle(const TempDir& folder, bool withPad, int seconds) {
                    {"BENCH_IDLE_SECONDS", std::to_string(seconds)},
                    {"BENCH_OUT", out}};
     options.quiet = true;
+    fs::remove(out);
     RunProcess({prog + "Quorvel"}, options);
     Idle idle;
     int present = 0;
-    std::ifstream(out) >> idle.cpuSeconds >> idle.wakeups >> present;
+    if (!(std::ifstream(out) >> idle.cpuSeconds >> idle.wakeups >> present))
+        throw std::runtime_error("the probe closed before its measurement ended (closed from outside?)");
     idle.padPresent = present == 1;
     return idle;
+}
+
+// A run that something outside ended early (a signal closes the panel as its close box would) is run again
+// once rather than counted as no cost at all.
+Idle RunIdleOrAgain(const TempDir& folder, bool withPad, int seconds) {
+    try {
+        return RunIdle(folder, withPad, seconds);
+    } catch (const std::runtime_error& e) {
+        std::printf("  (%s; once more)\n", e.what());
+        return RunIdle(folder, withPad, seconds);
+    }
 }
 
 void IdleSection(const Options& o) {
@@ -78,7 +91,7 @@ void IdleSection(const Options& o) {
     std::vector<double> pad, none;
     for (int round = 1; round <= o.rounds; ++round) {
         for (const bool withPad : {true, false}) {
-            const Idle r = RunIdle(folder, withPad, o.seconds);
+            const Idle r = RunIdleOrAgain(folder, withPad, o.seconds);
             (withPad ? pad : none).push_back(r.cpuSeconds);
             std::printf(
                 "  %-10s run %d  cpu %7.1f ms  %.3f %% of a core  wakeups %5ld (%.1f/s)  pad present %s\n",
@@ -231,6 +244,8 @@ int main(int argc, char** argv) {
         if (o.sections.count("keys")) {
             TempDir runtime;
             ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 0);
+            // mpv's own warnings about the audio frames an exact seek cuts into would bury the figures.
+            ::setenv("QT_LOGGING_RULES", "quorvel.decoder.warning=false", 0);
             int qtArgc = 3;
             char platform[] = "-platform", offscreen[] = "offscreen";
             char* qtArgv[] = {argv[0], platform, offscreen, nullptr};
