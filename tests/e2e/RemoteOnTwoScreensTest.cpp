@@ -43,9 +43,9 @@ protected:
 
     std::unique_ptr<ProgramRun> start(const std::vector<std::string>& args, const std::string& decoderConf) {
         Write(prog.folder() + "decoder.conf", decoderConf);
-        auto run = std::make_unique<ProgramRun>(
-            prog, args, "",
-            std::map<std::string, std::string>{{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", x.display()}});
+        RunOptions options;
+        options.environment = {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", x.display()}};
+        auto run = std::make_unique<ProgramRun>(prog, args, options);
         EXPECT_TRUE(run->waitUntilRunning(20s)) << run->errorOutput();
         return run;
     }
