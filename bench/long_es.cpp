@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     const long long gigabytes = argc > 1 ? std::atoll(argv[1]) : 8;
-    const TempFolder scratch;
+    const TempDir scratch;
     const std::string folder = argc > 2 ? std::string(argv[2]) : scratch.path();
     long long expectedMs = 0;
     const std::string path = MakeStream(folder, gigabytes << 30, expectedMs);

@@ -136,7 +136,7 @@ void Measure(const Stream& stream) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const TempFolder scratch;
+    const TempDir scratch;
     const std::string folder = argc > 1 ? std::string(argv[1]) : scratch.path();
     std::printf("medians of %d warm and %d cold runs\n", kWarmRuns, kColdRuns);
     for (const Stream& stream : MakeStreams(folder)) {

@@ -1,10 +1,13 @@
 #include "Program.h"
 
 #include "Intake.h"
+#include "Log.h"
+#include "MessageBoxReporter.h"
 #include "MpvDecoder.h"
 #include "ProgramFolder.h"
 #include "QtFileDialogs.h"
 #include "RandomSource.h"
+#include "SdlJoystick.h"
 #include "SettingsFilePath.h"
 #include "SignalClose.h"
 #include "SingleInstance.h"
@@ -29,6 +32,7 @@ void chooseHeadlessPlatform() {
 
 int RunProgram(int argc, char** argv, const std::function<void()>& onShown) {
     SignalClose::InstallHandlers();
+    InstallLogFormat();
     SingleInstance instance;
     if (!instance.acquired())
         return 0;
@@ -86,8 +90,9 @@ int RunPanel(const DecoderFactory& makeDecoder, ErrorReporter& errors,
 
     ClockRandom random;
     QtFileDialogs dialogs(nullptr);
+    SdlJoystick pad;
     TForm1 form({*decoder, dialogs, random, reporter, programFolder, SettingsFilePath(ExecutablePath()),
-                 arguments, CurrentFolder()});
+                 arguments, CurrentFolder(), &pad});
     if (onPanel)
         onPanel(form);
     if (signalled) {

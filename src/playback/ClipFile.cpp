@@ -1,5 +1,7 @@
 #include "ClipFile.h"
 
+#include "RegularFile.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -7,27 +9,19 @@
 #include <unistd.h>
 
 ClipFile::ClipFile(const std::string& path) {
-    // Non-blocking, so that opening a FIFO returns at once instead of waiting for a writer.
-    fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        throw ClipFileError(std::strerror(errno));
-    struct stat status {};
-    if (::fstat(fd, &status) != 0) {
-        const int error = errno;
-        ::close(fd);
-        throw ClipFileError(std::strerror(error));
-    }
-    if (!S_ISREG(status.st_mode)) {
-        ::close(fd);
-        throw ClipFileError("not a regular file");
-    }
+    int error = 0;
+    UniqueFd opened = OpenRegularFile(path, error);
+    if (opened.get() < 0)
+        throw ClipFileError(error == EINVAL ? "not a regular file" : std::strerror(error));
     // A regular file never blocks; plain reads from here on.
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    ::fcntl(opened.get(), F_SETFL, ::fcntl(opened.get(), F_GETFL) & ~O_NONBLOCK);
+    struct stat status {};
+    ::fstat(opened.get(), &status);
     bytes = status.st_size;
     device = status.st_dev;
     inode = status.st_ino;
+    fd = opened.release();
 }
-
 ClipFile::~ClipFile() {
     ::close(fd);
 }

@@ -3,6 +3,7 @@
 #include "ClipFile.h"
 #include "ClipScan.h"
 #include "DecoderConf.h"
+#include "Log.h"
 #include "MpvDecoderParts.h"
 #include "MpvNames.h"
 #include "VideoWindow.h"
@@ -11,7 +12,6 @@
 #include <QObject>
 #include <algorithm>
 #include <cmath>
-#include <iostream>
 #include <limits>
 
 using namespace std::chrono_literals;
@@ -72,6 +72,8 @@ MpvDecoder::MpvDecoder(std::string folder, std::chrono::milliseconds waitForScan
     if (const int error = mpv_initialize(handle.get()); error < 0)
         throw DecoderUnavailable(std::string("libmpv could not be initialised: ") + mpv_error_string(error));
     timeline.registerWith(handle.get());
+    // mpv's own warnings and errors reach our log, so a clip that fails says why on standard error too.
+    mpv_request_log_messages(handle.get(), "warn");
     mpv_observe_property(handle.get(), observe::kPause, kPause, MPV_FORMAT_FLAG);
     mpv_observe_property(handle.get(), observe::kLoopFile, kLoopFile, MPV_FORMAT_STRING);
     mpv_set_wakeup_callback(handle.get(), &MpvDecoder::onWakeup, this);
@@ -111,8 +113,8 @@ void MpvDecoder::DeviceStartUp() {
             voNull = option.value == kNullOutput;
         if (const int error = mpv_set_option_string(handle.get(), option.name.c_str(), option.value.c_str());
             error < 0)
-            std::cerr << "decoder.conf: option " << option.name << " not taken: " << mpv_error_string(error)
-                      << '\n';
+            qCWarning(lcDecoder, "decoder.conf: option %s not taken: %s", option.name.c_str(),
+                      mpv_error_string(error));
     }
     setUpVideo(voNull, tvScreen);
 }

@@ -58,6 +58,8 @@ public:
     void setKeyTarget(QWidget* target);
     // Seeks sent to mpv so far, for tests and benchmarks of the "writing the position is no seek" rule.
     int seeksIssued() const { return seekCount; }
+    // Whether the last seek has yet to land (Position reports its target meanwhile); for tests.
+    bool seekInFlight() { return seek.inFlight(Clock::now()); }
     // One of mpv's properties as text (empty when it has none), for tests and benchmarks.
     std::string mpvProperty(const char* name) const;
 

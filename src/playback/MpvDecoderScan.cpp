@@ -3,12 +3,12 @@
 #include "MpvDecoder.h"
 
 #include "ClipScan.h"
+#include "Log.h"
 #include "MpvDecoderParts.h"
 #include "MpvNames.h"
 
 #include <QMetaObject>
 #include <QObject>
-#include <iostream>
 
 using namespace mpvdecoder;
 
@@ -47,7 +47,7 @@ void MpvDecoder::onScanFinished(std::uint64_t generation) noexcept {
         if (generation == clip.generation && scan && !clip.scanApplied && clip.stage == Stage::Loaded)
             applyScan(false);
     } catch (const std::exception& error) {
-        std::cerr << "Quorvel: " << error.what() << '\n';
+        qCWarning(lcDecoder, "%s", error.what());
     }
 }
 
@@ -56,7 +56,7 @@ void MpvDecoder::applyScan(bool blocking) {
     if (clip.elementary) {
         clip.scannedMs = scan->elementaryLengthMs();
         if (!clip.scannedMs)
-            std::cerr << "Quorvel: the length of " << clip.path << " could not be found; it may end early\n";
+            qCWarning(lcDecoder, "the length of %s could not be found; it may end early", clip.path.c_str());
     } else if (clip.program) {
         clip.runs = scan->programRuns();
     }
@@ -91,7 +91,7 @@ bool MpvDecoder::reload(const std::string& url, const std::string& options, std:
     const char* args[] = {"loadfile", url.c_str(), "replace", options.c_str(), nullptr};
     MpvNode result;
     if (const int error = mpv_command_ret(requireHandle(), args, result.out()); error < 0) {
-        std::cerr << "Quorvel: " << clip.path << " cannot be reloaded: " << mpv_error_string(error) << '\n';
+        qCWarning(lcDecoder, "%s cannot be reloaded: %s", clip.path.c_str(), mpv_error_string(error));
         return false;
     }
     result.markFilled();
@@ -115,8 +115,8 @@ bool MpvDecoder::reload(const std::string& url, const std::string& options, std:
 
 // mpv could not play the runs as one clip: it plays the file as it is, as it did before the runs were known.
 void MpvDecoder::reloadFailed(const std::string& reason) {
-    std::cerr << "Quorvel: " << clip.path << " cannot be played as one clip (" << reason
-              << "); it plays as it is\n";
+    qCWarning(lcDecoder, "%s cannot be played as one clip (%s); it plays as it is", clip.path.c_str(),
+              reason.c_str());
     clip.reloading = false;
     if (!clip.runs) { // the file as it is failed too
         clip.stage = Stage::Ended;

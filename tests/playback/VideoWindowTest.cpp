@@ -1,3 +1,4 @@
+#include "Sanitizers.h"
 #include "VideoWindow.h"
 #include "DecoderRig.h"
 
@@ -205,6 +206,7 @@ TEST(VideoWindowOnX, DrawsAndNeverStallsPlayback) {
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":%1").arg(display));
     env.insert(QString::fromLatin1(kOnX), QStringLiteral("1"));
+    env.insert(QStringLiteral("ASAN_OPTIONS"), QString::fromStdString(AsanOptionsWithoutLeakCheck()));
     self.setProcessEnvironment(env);
     self.setProcessChannelMode(QProcess::MergedChannels);
     self.start(QCoreApplication::applicationFilePath(),

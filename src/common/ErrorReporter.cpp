@@ -1,0 +1,36 @@
+#include "ErrorReporter.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+std::string BoxText(const std::string& text) {
+    if (!text.empty() && text.back() == '.')
+        return text;
+    return text + ".";
+}
+
+void StderrReporter::report(const std::string& text) {
+    std::fprintf(stderr, "Quorvel: %s\n", BoxText(text).c_str());
+    std::fflush(stderr);
+}
+
+void SignalAwareReporter::report(const std::string& text) {
+    if (useStderr)
+        standardError.report(text);
+    else
+        boxes.report(text);
+}
+
+void ReportException(ErrorReporter& errors, std::exception_ptr error) noexcept {
+    try {
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception& e) {
+            errors.report(e.what());
+        } catch (...) {
+            errors.report("Unknown error");
+        }
+    } catch (...) {
+        // A reporter that fails itself has nowhere left to report to.
+    }
+}

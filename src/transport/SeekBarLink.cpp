@@ -1,0 +1,65 @@
+#include "SeekBarLink.h"
+
+#include "ErrorReporter.h"
+
+#include <QSlider>
+#include <utility>
+
+SeekBarLink::SeekBarLink(QSlider& bar_, DecoderControl& decoder_, ErrorReporter& errors_)
+    : bar(bar_), decoder(decoder_), errors(errors_) {
+    connection = QObject::connect(&bar, &QSlider::valueChanged, [this] { onValueChanged(); });
+}
+
+SeekBarLink::~SeekBarLink() {
+    QObject::disconnect(connection);
+}
+
+void SeekBarLink::SeekBarChange() {
+    decoder.setPosition(bar.value());
+}
+
+void SeekBarLink::setPosition(int value) {
+    programMove([&] { bar.setValue(value); });
+}
+
+void SeekBarLink::setMinimum(int value) {
+    programMove([&] { bar.setMinimum(value); });
+}
+
+void SeekBarLink::setMaximum(int value) {
+    programMove([&] { bar.setMaximum(value); });
+}
+
+int SeekBarLink::position() const {
+    return bar.value();
+}
+
+int SeekBarLink::maximum() const {
+    return bar.maximum();
+}
+
+template <class Move> void SeekBarLink::programMove(Move move) {
+    // Saved and restored rather than set and cleared: a modal box opened by the reporter runs a nested
+    // event loop, in which a timer tick may move the bar in turn.
+    const bool outerMoving = programMoving;
+    std::exception_ptr outerPending = std::exchange(pending, nullptr);
+    programMoving = true;
+    move();
+    programMoving = outerMoving;
+    std::exception_ptr failure = std::exchange(pending, std::move(outerPending));
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void SeekBarLink::onValueChanged() noexcept {
+    try {
+        SeekBarChange();
+    } catch (...) {
+        if (programMoving) {
+            // One move can change the value once only, so there is at most one failure to hold.
+            pending = std::current_exception();
+            return;
+        }
+        ReportException(errors, std::current_exception());
+    }
+}
