@@ -168,7 +168,8 @@ public:
         if (offset < 0 || offset > size())
             throw ClipFileError("read outside the file");
         const std::size_t n = std::min(buffer.size(), bytes.size() - static_cast<std::size_t>(offset));
-        std::memcpy(buffer.data(), bytes.data() + offset, n);
+        if (n > 0)
+            std::memcpy(buffer.data(), bytes.data() + offset, n);
         ++reads;
         read += static_cast<std::int64_t>(n);
         return n;
