@@ -22,7 +22,7 @@ constexpr std::int64_t kLeafLimit = 8 << 20;  // a stretch without packs this lo
 constexpr std::size_t kChunkBytes = 1 << 20;
 constexpr std::size_t kHeadBytes = 128 << 10;
 constexpr std::int64_t kTailBytes = 512 << 10;
-constexpr std::int64_t kTailLimit = 128 << 20;
+constexpr std::int64_t kTailLimit = 32 << 20;
 // Two packs of one recording are at most 0.7 s apart; a second is a jump.
 constexpr std::int64_t kForwardJump = kClockHz;
 // How far a stream's time stamps may move against the clock before they count as a jump.

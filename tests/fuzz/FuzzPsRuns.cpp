@@ -24,9 +24,18 @@ public:
             std::abort(); // a read outside the file
         const auto n =
             static_cast<std::size_t>(std::min<std::int64_t>(total - offset, std::int64_t(buffer.size())));
-        for (std::size_t i = 0; i < n; ++i) {
-            const auto at = static_cast<std::size_t>(offset) + i;
-            buffer[i] = repeat && !data.empty() ? data[at % data.size()] : at < data.size() ? data[at] : 0;
+        if (n == 0)
+            return 0;
+        std::memset(buffer.data(), 0, n);
+        for (std::size_t done = 0; done < n && !data.empty();) {
+            std::size_t at = static_cast<std::size_t>(offset) + done;
+            if (repeat)
+                at %= data.size();
+            if (at >= data.size())
+                break; // zeros after the bytes
+            const std::size_t part = std::min(n - done, data.size() - at);
+            std::memcpy(buffer.data() + done, data.data() + at, part);
+            done += part;
         }
         return n;
     }
@@ -37,7 +46,7 @@ private:
     bool repeat;
 };
 
-constexpr std::int64_t kLargest = 24 << 20;
+constexpr std::int64_t kLargest = 20 << 20;
 
 } // namespace
 
