@@ -1,5 +1,6 @@
 // The sections of bench_playback that run the decoder and the panel in this process, offscreen, with video
 // and audio output off: the time a play click takes to return, and the seeks a play issues.
+#include "AlsaMixer.h"
 #include "BenchPanel.h"
 #include "BenchSupport.h"
 #include "MpvDecoder.h"
@@ -183,7 +184,8 @@ void CountSeeks(const char* what, const std::string& clip, int playMs, const std
     NoDialogs dialogs;
     ClockRandom random;
     PrintingReporter errors;
-    TForm1 form({decoder, dialogs, random, errors, folder, folder + "Quorvel.ini", {clip}, "/"});
+    AlsaMixer mixer;
+    TForm1 form({decoder, dialogs, random, errors, mixer, folder, folder + "Quorvel.ini", {clip}, "/"});
     form.show();
     int ticks = 0;
     QObject::connect(form.transport().controls().Timer1, &QTimer::timeout, [&ticks] { ++ticks; });

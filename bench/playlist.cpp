@@ -2,6 +2,7 @@
 // splitting the same bytes alone, and saving it back (the Save dialog's handler). Prints medians and ratios.
 //
 //   bench_playlist [lines, default 100000]
+#include "AlsaMixer.h"
 #include "AtomicWrite.h"
 #include "BenchPanel.h"
 #include "BenchSupport.h"
@@ -138,7 +139,8 @@ int main(int argc, char** argv) {
         PrintingReporter errors;
         const std::string prog = folder.path() + "/prog/";
         fs::create_directories(prog);
-        TForm1 form({decoder, dialogs, random, errors, prog, prog + "Quorvel.ini", {}, "/"});
+        AlsaMixer mixer;
+        TForm1 form({decoder, dialogs, random, errors, mixer, prog, prog + "Quorvel.ini", {}, "/"});
         form.show();
         LetTheViewCatchUp(form);
 

@@ -1,5 +1,6 @@
 #include "Program.h"
 
+#include "AlsaMixer.h"
 #include "Intake.h"
 #include "MpvDecoder.h"
 #include "ProgramFolder.h"
@@ -54,10 +55,11 @@ int RunProgram(int argc, char** argv, const std::function<void()>& onShown) {
     };
     // Keys pressed in the video window reach the panel's key handling.
     const auto keysToPanel = [&mpv](QWidget& panel) { mpv->setKeyTarget(&panel); };
-    return RunPanel(makeMpv, errors, arguments, onShown, keysToPanel);
+    AlsaMixer mixer;
+    return RunPanel(makeMpv, mixer, errors, arguments, onShown, keysToPanel);
 }
 
-int RunPanel(const DecoderFactory& makeDecoder, ErrorReporter& errors,
+int RunPanel(const DecoderFactory& makeDecoder, Mixer& mixer, ErrorReporter& errors,
              const std::vector<std::string>& arguments, const std::function<void()>& onShown,
              const std::function<void(QWidget&)>& onPanel) {
     const std::string programFolder = ProgramFolder();
@@ -86,8 +88,9 @@ int RunPanel(const DecoderFactory& makeDecoder, ErrorReporter& errors,
 
     ClockRandom random;
     QtFileDialogs dialogs(nullptr);
-    TForm1 form({*decoder, dialogs, random, reporter, programFolder, SettingsFilePath(ExecutablePath()),
-                 arguments, CurrentFolder()});
+    TForm1 form({*decoder, dialogs, random, reporter, mixer, programFolder,
+                 SettingsFilePath(ExecutablePath()), arguments, CurrentFolder(),
+                 SingleInstance::LockFolder()});
     if (onPanel)
         onPanel(form);
     if (signalled) {

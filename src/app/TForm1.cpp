@@ -1,5 +1,6 @@
 #include "TForm1.h"
 
+#include "AudioLog.h"
 #include "DecoderControl.h"
 #include "Intake.h"
 #include "PlaylistFile.h"
@@ -14,6 +15,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
+#include <QSlider>
 #include <QUrl>
 
 namespace {
@@ -39,7 +41,10 @@ TForm1::TForm1(Form1Services s)
       player(services.decoder, entries, services.random,
              {ui.SeekBar, ui.lTime, ui.lFileName, ui.imgPlay, ui.imgStop, ui.imgPause, ui.imgRepeat,
               ui.imgListPlay, ui.imgListRepeat, ui.imgRandom, &Timer1}),
-      progress(player, services.decoder, entries), iniSettings(services.settingsFile, player, progress) {
+      progress(player, services.decoder, entries), iniSettings(services.settingsFile, player, progress),
+      sound(services.decoder, {ui.Volume, ui.imgVolume, ui.imgMute}),
+      lineMute(services.mixer, MuteRecordPath(services.runtimeFolder),
+               [](const std::string& text) { qCWarning(lcAudio, "%s", text.c_str()); }) {
     setWindowTitle(QStringLiteral("Quorvel"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
@@ -47,6 +52,7 @@ TForm1::TForm1(Form1Services s)
     Timer1.setInterval(100);
     connectControls();
     connectTransport();
+    connectSound();
     FormCreate();
 }
 
@@ -86,6 +92,11 @@ void TForm1::connectTransport() {
     player.reportError = [this](std::exception_ptr error) { ReportException(*reporter, error); };
 }
 
+void TForm1::connectSound() {
+    connect(ui.BtMute, &QPushButton::clicked, this, [this] { on([this] { sound.BtMuteClick(); }); });
+    connect(ui.Volume, &QSlider::valueChanged, this, [this] { on([this] { sound.VolumeChange(); }); });
+}
+
 // Start-up, in its fixed order. A failure is reported and skips the remaining steps; the window still
 // opens and runs.
 void TForm1::FormCreate() {
@@ -93,7 +104,9 @@ void TForm1::FormCreate() {
         Timer1.start();
         iniSettings.LoadIni();
         placeWindow();
+        lineMute.invertForRun(iniSettings.current().MuteLineIndex);
         services.decoder.DeviceStartUp();
+        sound.ShowDecoderSound();
         player.ShowAutoRepeat();
         player.DeriveListPlayMode();
         setAcceptDrops(true);
@@ -143,6 +156,8 @@ void TForm1::FormClose() {
             WritePlaylistFile(defaultPlaylist(), entries.FileBox());
     });
     on([this] { services.decoder.DeviceShutDown(); });
+    // The line inverted at start, whatever line the settings name by now.
+    on([this] { lineMute.restoreAtExit(); });
     on([this] { iniSettings.SaveIni(y(), x()); });
 }
 

@@ -3,8 +3,10 @@
 #include "ErrorReporter.h"
 #include "Form1Layout.h"
 #include "Form1Settings.h"
+#include "MixerMute.h"
 #include "Playlist.h"
 #include "ProgressTimer.h"
+#include "SoundPanel.h"
 #include "Transport.h"
 
 #include <QTimer>
@@ -15,6 +17,7 @@
 
 class DecoderControl;
 class FileDialogs;
+class Mixer;
 class QMimeData;
 class PlaylistPanel;
 class RandomSource;
@@ -25,10 +28,13 @@ struct Form1Services {
     FileDialogs& dialogs;
     RandomSource& random;
     ErrorReporter& errors;
+    Mixer& mixer;
     std::string programFolder; // ends in "/"
     std::string settingsFile;
     std::vector<std::string> arguments;
     std::string currentFolder;
+    // Where the record of an inverted mixer line is kept while the program runs; "" keeps none.
+    std::string runtimeFolder = {};
 };
 
 // The operator's panel: composes the playlist, transport and display components, places the controls,
@@ -58,6 +64,8 @@ public:
     Transport& transport() { return player; }
     ProgressTimer& progressTimer() { return progress; }
     Form1Settings& settings() { return iniSettings; }
+    SoundPanel& soundPanel() { return sound; }
+    MixerMute& mixerMute() { return lineMute; }
     bool closed() const { return closeDone; }
 
 protected:
@@ -71,6 +79,7 @@ private:
     }
     void connectControls();
     void connectTransport();
+    void connectSound();
     void placeWindow();
     void autoplayOrLoadDefault();
     std::string defaultPlaylist() const;
@@ -85,5 +94,7 @@ private:
     Transport player;
     ProgressTimer progress;
     Form1Settings iniSettings;
+    SoundPanel sound;
+    MixerMute lineMute;
     bool closeDone = false;
 };

@@ -6,6 +6,7 @@
 #include "VideoWindow.h"
 
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QObject>
 #include <algorithm>
 #include <cmath>
@@ -16,6 +17,8 @@ using namespace std::chrono_literals;
 using namespace mpvname;
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcDecoderState, "quorvel.decoder.state", QtWarningMsg)
 
 struct FixedOption {
     const char* name;
@@ -123,6 +126,34 @@ void MpvDecoder::DeviceStartUp() {
     if (started || !handle)
         return;
     started = true;
+    applyDecoderConf();
+    loadSound();
+}
+
+// The volume and mute this decoder had when it last shut down; they win over decoder.conf.
+void MpvDecoder::loadSound() {
+    soundFile = ReadDecoderSoundFile(programFolder + std::string(kDecoderStateFile));
+    if (!soundFile->mayWrite)
+        qCWarning(lcDecoderState, "%s is not a file the decoder can read; it is left alone",
+                  soundFile->path.c_str());
+    if (!soundFile->bytes)
+        return;
+    DeviceSetVolume(soundFile->sound.volume);
+    DeviceSetMute(soundFile->sound.mute ? -1 : 0);
+}
+
+void MpvDecoder::saveSound() {
+    if (!soundFile)
+        return;
+    try {
+        SaveDecoderSound(*soundFile, {DeviceGetVolume(), DeviceGetMute() != 0});
+    } catch (const std::exception& e) {
+        qCWarning(lcDecoderState, "the volume and mute could not be kept: %s", e.what());
+    }
+    soundFile.reset();
+}
+
+void MpvDecoder::applyDecoderConf() {
     std::string tvScreen;
     bool voNull = false;
     for (const DecoderOption& option : ReadDecoderConf(programFolder + "decoder.conf")) {
@@ -161,6 +192,7 @@ void MpvDecoder::setKeyTarget(QWidget* target) {
 void MpvDecoder::DeviceShutDown() {
     if (!handle)
         return;
+    saveSound();
     mpv_set_wakeup_callback(handle.get(), nullptr, nullptr);
     pump.reset(); // drops drains still queued
     scan.reset();

@@ -1,5 +1,6 @@
 #include "DecoderDouble.h"
 #include "Doubles.h"
+#include "MixerDouble.h"
 #include "PlaylistPanel.h"
 #include "QtFileDialogs.h"
 #include "TForm1.h"
@@ -107,7 +108,9 @@ TEST_P(OverwriteQuestion, OnlyYesReplacesTheFile) {
     QtFileDialogs dialogs(nullptr);
     ScriptedRandom random;
     CapturingReporter errors;
-    TForm1 form({decoder, dialogs, random, errors, dir.path() + "/", dir.file("Quorvel.ini"), {}, "/"});
+    MixerDouble mixer;
+    TForm1 form(
+        {decoder, dialogs, random, errors, mixer, dir.path() + "/", dir.file("Quorvel.ini"), {}, "/"});
     form.playlist().append(std::string("/c/a.mpg"));
 
     QString title, text;

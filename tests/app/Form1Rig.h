@@ -2,6 +2,7 @@
 
 #include "DecoderDouble.h"
 #include "Doubles.h"
+#include "MixerDouble.h"
 #include "TForm1.h"
 #include "TempDir.h"
 
@@ -17,11 +18,14 @@ struct Form1Rig {
     ScriptedDialogs dialogs;
     ScriptedRandom random;
     CapturingReporter errors;
+    MixerDouble mixer;
+    TempDir runtime;
     std::unique_ptr<TForm1> form;
 
     void start(std::vector<std::string> args = {}, std::string cwd = "/") {
-        form = std::make_unique<TForm1>(Form1Services{decoder, dialogs, random, errors, prog.path() + "/",
-                                                      ini(), std::move(args), std::move(cwd)});
+        form =
+            std::make_unique<TForm1>(Form1Services{decoder, dialogs, random, errors, mixer, prog.path() + "/",
+                                                   ini(), std::move(args), std::move(cwd), runtime.path()});
     }
     std::string ini() const { return prog.file("Quorvel.ini"); }
     std::string defaultList() const { return prog.file("default.lst"); }

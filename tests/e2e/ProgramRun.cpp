@@ -36,7 +36,7 @@ ProgramFolderFixture::~ProgramFolderFixture() {
 }
 
 ProgramRun::ProgramRun(const ProgramFolderFixture& fixture, const std::vector<std::string>& arguments,
-                       const std::string& currentFolder)
+                       const std::string& currentFolder, const EnvironmentChanges& environment)
     : lockPath(fixture.runtimeDir() + "/EX_Mutex.lock"),
       errPath(fixture.runtimeDir() + "/stderr-" + std::to_string(::getpid()) + "-" +
               std::to_string(std::rand())) {
@@ -51,6 +51,13 @@ ProgramRun::ProgramRun(const ProgramFolderFixture& fixture, const std::vector<st
     if (child == 0) {
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
         ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        ::unsetenv("PULSE_SERVER");
+        for (const auto& [name, value] : environment) {
+            if (value)
+                ::setenv(name.c_str(), value->c_str(), 1);
+            else
+                ::unsetenv(name.c_str());
+        }
         if (!currentFolder.empty() && ::chdir(currentFolder.c_str()) != 0)
             ::_exit(126);
         const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PulseServer.h"
+
 #include <chrono>
 #include <map>
 #include <optional>
@@ -22,11 +24,12 @@ private:
     std::string runtime;
 };
 
-// One run of the program, offscreen, with its output captured.
+// One run of the program, offscreen, with its output captured. It reaches no sound server but one that
+// environment names (PulseServer::clientEnvironment()).
 class ProgramRun {
 public:
     ProgramRun(const ProgramFolderFixture& fixture, const std::vector<std::string>& arguments,
-               const std::string& currentFolder = "");
+               const std::string& currentFolder = "", const EnvironmentChanges& environment = {});
     ~ProgramRun();
 
     int pid() const { return child; }
