@@ -184,8 +184,7 @@ void CountSeeks(const char* what, const std::string& clip, int playMs, const std
     NoDialogs dialogs;
     ClockRandom random;
     PrintingReporter errors;
-    AlsaMixer mixer;
-    TForm1 form({decoder, dialogs, random, errors, mixer, folder, folder + "Quorvel.ini", {clip}, "/"});
+    TForm1 form({decoder, dialogs, random, errors, std::make_shared<AlsaMixer>(), folder, folder + "Quorvel.ini", {clip}, "/"});
     form.show();
     int ticks = 0;
     QObject::connect(form.transport().controls().Timer1, &QTimer::timeout, [&ticks] { ++ticks; });

@@ -139,8 +139,7 @@ int main(int argc, char** argv) {
         PrintingReporter errors;
         const std::string prog = folder.path() + "/prog/";
         fs::create_directories(prog);
-        AlsaMixer mixer;
-        TForm1 form({decoder, dialogs, random, errors, mixer, prog, prog + "Quorvel.ini", {}, "/"});
+        TForm1 form({decoder, dialogs, random, errors, std::make_shared<AlsaMixer>(), prog, prog + "Quorvel.ini", {}, "/"});
         form.show();
         LetTheViewCatchUp(form);
 

@@ -55,11 +55,10 @@ int RunProgram(int argc, char** argv, const std::function<void()>& onShown) {
     };
     // Keys pressed in the video window reach the panel's key handling.
     const auto keysToPanel = [&mpv](QWidget& panel) { mpv->setKeyTarget(&panel); };
-    AlsaMixer mixer;
-    return RunPanel(makeMpv, mixer, errors, arguments, onShown, keysToPanel);
+    return RunPanel(makeMpv, std::make_shared<AlsaMixer>(), errors, arguments, onShown, keysToPanel);
 }
 
-int RunPanel(const DecoderFactory& makeDecoder, Mixer& mixer, ErrorReporter& errors,
+int RunPanel(const DecoderFactory& makeDecoder, std::shared_ptr<Mixer> mixer, ErrorReporter& errors,
              const std::vector<std::string>& arguments, const std::function<void()>& onShown,
              const std::function<void(QWidget&)>& onPanel) {
     const std::string programFolder = ProgramFolder();

@@ -21,6 +21,6 @@ int RunProgram(int argc, char** argv, const std::function<void()>& onShown = {})
 // cannot come up is reported and ends the program with 1 before any window opens. onPanel, when given, is
 // handed the panel as soon as it exists. The record of the mixer line inverted for the run goes to the
 // single-instance lock's folder.
-int RunPanel(const DecoderFactory& makeDecoder, Mixer& mixer, ErrorReporter& errors,
+int RunPanel(const DecoderFactory& makeDecoder, std::shared_ptr<Mixer> mixer, ErrorReporter& errors,
              const std::vector<std::string>& arguments, const std::function<void()>& onShown,
              const std::function<void(QWidget&)>& onPanel = {});

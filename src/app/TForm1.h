@@ -3,7 +3,7 @@
 #include "ErrorReporter.h"
 #include "Form1Layout.h"
 #include "Form1Settings.h"
-#include "MixerMute.h"
+#include "MixerMuteRunner.h"
 #include "Playlist.h"
 #include "ProgressTimer.h"
 #include "SoundPanel.h"
@@ -28,7 +28,7 @@ struct Form1Services {
     FileDialogs& dialogs;
     RandomSource& random;
     ErrorReporter& errors;
-    Mixer& mixer;
+    std::shared_ptr<Mixer> mixer;
     std::string programFolder; // ends in "/"
     std::string settingsFile;
     std::vector<std::string> arguments;
@@ -65,7 +65,6 @@ public:
     ProgressTimer& progressTimer() { return progress; }
     Form1Settings& settings() { return iniSettings; }
     SoundPanel& soundPanel() { return sound; }
-    MixerMute& mixerMute() { return lineMute; }
     bool closed() const { return closeDone; }
 
 protected:
@@ -95,6 +94,6 @@ private:
     ProgressTimer progress;
     Form1Settings iniSettings;
     SoundPanel sound;
-    MixerMute lineMute;
+    MixerMuteRunner lineMute;
     bool closeDone = false;
 };

@@ -108,7 +108,7 @@ TEST_P(OverwriteQuestion, OnlyYesReplacesTheFile) {
     QtFileDialogs dialogs(nullptr);
     ScriptedRandom random;
     CapturingReporter errors;
-    MixerDouble mixer;
+    auto mixer = std::make_shared<MixerDouble>();
     TForm1 form(
         {decoder, dialogs, random, errors, mixer, dir.path() + "/", dir.file("Quorvel.ini"), {}, "/"});
     form.playlist().append(std::string("/c/a.mpg"));

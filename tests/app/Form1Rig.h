@@ -18,7 +18,7 @@ struct Form1Rig {
     ScriptedDialogs dialogs;
     ScriptedRandom random;
     CapturingReporter errors;
-    MixerDouble mixer;
+    std::shared_ptr<MixerDouble> mixer = std::make_shared<MixerDouble>();
     TempDir runtime;
     std::unique_ptr<TForm1> form;
 

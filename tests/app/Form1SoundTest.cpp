@@ -97,12 +97,12 @@ TEST(Form1Sound, MuteButtonTogglesTheDecoderMute) {
         SCOPED_TRACE(c.read);
         rig.decoder.mute = c.read;
         rig.decoder.clearLog();
-        rig.mixer.log.clear();
+        rig.mixer->log.clear();
         rig.form->controls().BtMute->click();
         EXPECT_EQ(SoundCalls(rig.decoder),
                   (Calls{"DeviceGetMute?", "DeviceSetMute=" + std::to_string(c.written)}));
         EXPECT_EQ(rig.form->controls().imgMute->isVisibleTo(rig.form.get()), c.shown);
-        EXPECT_EQ(rig.mixer.log, Calls{});
+        EXPECT_EQ(rig.mixer->log, Calls{});
     }
 }
 
@@ -114,13 +114,13 @@ TEST(Form1Sound, MixerLineIsInvertedForTheRunAndSetBackOnEveryClose) {
         Form1Rig rig;
         rig.prog.write("Quorvel.ini", "[Mute]\r\nID=0\r\n");
         rig.start();
-        EXPECT_TRUE(rig.mixer.muted("Master"));
+        EXPECT_TRUE(rig.mixer->muted("Master"));
         EXPECT_TRUE(FileExists(MuteRecordPath(rig.runtime.path())));
         if (bySignal)
             rig.form->closeFromSignal();
         else
             rig.form->close();
-        EXPECT_FALSE(rig.mixer.muted("Master"));
+        EXPECT_FALSE(rig.mixer->muted("Master"));
         EXPECT_FALSE(FileExists(MuteRecordPath(rig.runtime.path())));
         EXPECT_TRUE(rig.errors.shown.empty());
     }
@@ -131,18 +131,18 @@ TEST(Form1Sound, MixerLineIsInvertedForTheRunAndSetBackOnEveryClose) {
 // and the new choice is what the settings keep.
 TEST(Form1Sound, LineChangedDuringTheRunStillRestoresTheFirstLine) {
     Form1Rig rig;
-    rig.mixer = MixerDouble({"Line", "PCM"});
-    rig.mixer.setMutedNow("PCM", true);
+    *rig.mixer = MixerDouble({"Line", "PCM"});
+    rig.mixer->setMutedNow("PCM", true);
     rig.prog.write("Quorvel.ini", "[Mute]\r\nID=3\r\n");
     rig.start();
-    EXPECT_TRUE(rig.mixer.muted("Line"));
+    EXPECT_TRUE(rig.mixer->muted("Line"));
 
     rig.prog.write("Quorvel.ini", "[Mute]\r\nID=9\r\n");
     rig.form->settings().LoadIni();
     rig.form->close();
-    EXPECT_FALSE(rig.mixer.muted("Line"));
-    EXPECT_TRUE(rig.mixer.muted("PCM"));
-    EXPECT_EQ(rig.mixer.switchCalls(), (Calls{"read Line", "write Line=muted", "write Line=sounding"}));
+    EXPECT_FALSE(rig.mixer->muted("Line"));
+    EXPECT_TRUE(rig.mixer->muted("PCM"));
+    EXPECT_EQ(rig.mixer->switchCalls(), (Calls{"read Line", "write Line=muted", "write Line=sounding"}));
     EXPECT_NE(ReadBytes(rig.ini()).find("[Mute]\r\nID=9\r\n"), std::string::npos);
 }
 

@@ -39,7 +39,7 @@ TEST(Form1, ErrorInStartUpIsReportedSkipsTheRestAndTheWindowStillWorks) {
     ScriptedDialogs dialogs;
     ScriptedRandom random;
     CapturingReporter errors;
-    MixerDouble mixer;
+    auto mixer = std::make_shared<MixerDouble>();
     TempDir dir;
     const std::string clip = dir.write("a.mpg", "x");
     TForm1 form(

@@ -15,9 +15,9 @@ TEST(Program, DecoderThatCannotComeUpIsReportedAndEndsTheProgramWithFailure) {
     const DecoderFactory broken = [](const std::string&) -> std::unique_ptr<DecoderControl> {
         throw DecoderUnavailable("libmpv cannot be initialised");
     };
-    MixerDouble mixer;
+    const auto mixer = std::make_shared<MixerDouble>();
     EXPECT_EQ(RunPanel(broken, mixer, errors, {}, [&] { shown = true; }), 1);
-    EXPECT_EQ(mixer.log, std::vector<std::string>{});
+    EXPECT_EQ(mixer->log, std::vector<std::string>{});
     EXPECT_EQ(errors.shown, std::vector<std::string>{"libmpv cannot be initialised."});
     EXPECT_FALSE(shown);
     EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty() ||

@@ -84,6 +84,26 @@ TEST(ProgramMixer, KilledRunIsSetBackByTheNextStart) {
     EXPECT_EQ(next.errorOutput(), "");
 }
 
+// A sound server that takes the connection but never answers makes every mixer open wait half a minute;
+// the program still starts and closes on a signal within a few seconds, and the sink is left alone.
+TEST(ProgramMixer, HungSoundServerNeverHoldsTheProgram) {
+    MixerRun rig;
+    rig.server.freeze();
+    ProgramRun run(rig.prog, {}, "", rig.server.clientEnvironment());
+    ASSERT_TRUE(run.waitUntilRunning(20s)) << run.errorOutput();
+    run.signal(SIGTERM);
+    const auto start = std::chrono::steady_clock::now();
+    const auto code = run.waitExit(25s);
+    rig.server.resume();
+    EXPECT_EQ(code, 0)
+        << "still running "
+        << std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count()
+        << " s after the signal";
+    EXPECT_FALSE(rig.server.sinkMuted());
+    EXPECT_FALSE(FileExists(rig.record()));
+    EXPECT_EQ(run.errorOutput(), "");
+}
+
 // No sound server and no sound card: start-up and exit run as usual, libasound's complaints stay out of the
 // terminal, and no record is written.
 TEST(ProgramMixer, NoSoundServerAtAll) {

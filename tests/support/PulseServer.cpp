@@ -133,9 +133,18 @@ PulseServer::~PulseServer() {
     stop();
 }
 
+void PulseServer::freeze() const {
+    ::kill(pid, SIGSTOP);
+}
+
+void PulseServer::resume() const {
+    ::kill(pid, SIGCONT);
+}
+
 void PulseServer::stop() {
     if (pid <= 0)
         return;
+    resume();
     ::kill(pid, SIGTERM);
     if (!WaitExit(pid, Clock::now() + 10s)) {
         ::kill(pid, SIGKILL);

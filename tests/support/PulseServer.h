@@ -35,6 +35,10 @@ public:
     // The default sink's mute, as pactl reports it.
     bool sinkMuted() const;
     void setSinkMuted(bool muted) const;
+    // Stops the server's process (SIGSTOP) until resume(): it takes connections but answers nothing, as a
+    // hung server does.
+    void freeze() const;
+    void resume() const;
     // What the server printed, for failure messages.
     std::string log() const;
 
