@@ -43,8 +43,7 @@ TForm1::TForm1(Form1Services s)
               ui.imgListPlay, ui.imgListRepeat, ui.imgRandom, &Timer1}),
       progress(player, services.decoder, entries), iniSettings(services.settingsFile, player, progress),
       sound(services.decoder, {ui.Volume, ui.imgVolume, ui.imgMute}),
-      lineMute(services.mixer, MuteRecordPath(services.runtimeFolder),
-               [](const std::string& text) { qCWarning(lcAudio, "%s", text.c_str()); }) {
+      lineMute(services.mixer, MuteRecordPath(services.runtimeFolder), AudioWarning) {
     setWindowTitle(QStringLiteral("Quorvel"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
