@@ -29,7 +29,7 @@ namespace {
 
 constexpr int kScreenWidth = 1280, kScreenHeight = 1024;
 
-Clips MakeClips(const TempFolder& folder) {
+Clips MakeClips(const TempDir& folder) {
     Clips clips;
     clips.programStream = folder.file("ps720x576.mpg");
     clips.elementary = folder.file("es720x576.m2v");
@@ -42,7 +42,7 @@ Clips MakeClips(const TempFolder& folder) {
 }
 
 // A program folder holding the play probe as "Quorvel" and the given decoder.conf.
-std::string ProgramFolder(const TempFolder& folder, const std::string& name, const std::string& conf) {
+std::string ProgramFolder(const TempDir& folder, const std::string& name, const std::string& conf) {
     const fs::path prog = folder.file(name);
     fs::create_directories(prog);
     fs::copy_file(BENCH_PLAY_PROBE, prog / "Quorvel");
@@ -137,7 +137,7 @@ struct Arguments {
     std::string hide; // handed to the probe as BENCH_PROBE_HIDE
 };
 
-void PlaySection(const TempFolder& folder, const Clips& clips, const std::string& mpvPath,
+void PlaySection(const TempDir& folder, const Clips& clips, const std::string& mpvPath,
                  const Arguments& args) {
     Side quorvel{
         "Quorvel", {ProgramFolder(folder, "prog-null", "vo=null\nao=null\n"), clips.programStream}, {}};
@@ -180,7 +180,7 @@ std::string VideoWindowSize() {
     return std::to_string(place.geometry.width()) + "x" + std::to_string(place.geometry.height());
 }
 
-void DrawSection(const TempFolder& folder, const Clips& clips, const std::string& mpvPath,
+void DrawSection(const TempDir& folder, const Clips& clips, const std::string& mpvPath,
                  const Arguments& args) {
     // Our own Xvfb unless a display is given (xvfb-run, or a real one).
     std::unique_ptr<XServer> server;
@@ -247,7 +247,7 @@ int main(int argc, char** argv) {
     try {
         const Arguments args = Parse(argc, argv);
         const std::string mpvPath = FindProgram("mpv");
-        TempFolder folder;
+        TempDir folder;
         const Clips clips = MakeClips(folder);
         std::printf("clips: %s (%.1f MB), %s (%.1f MB)\n", fs::path(clips.programStream).filename().c_str(),
                     static_cast<double>(fs::file_size(clips.programStream)) / 1e6,

@@ -4,26 +4,23 @@
 #include "ProgressTimer.h"
 #include "Transport.h"
 
-#include <QWidget>
-
 Form1Settings::Form1Settings(std::string settingsFile, Transport& t, ProgressTimer& p)
     : path(std::move(settingsFile)), transport(t), progress(p) {}
 
 MainSettings Form1Settings::current() const {
     MainSettings s = own;
-    s.ChomboMs = progress.ChomboMs;
-    s.ListPlayOn = transport.ListPlayOn;
-    s.ListRepeatOn = transport.ListRepeatOn;
+    s.ChomboMs = progress.ChomboMs();
+    s.ListPlayOn = transport.ListPlayOn();
+    s.ListRepeatOn = transport.ListRepeatOn();
     s.RandomOn = transport.RandomOn();
     return s;
 }
 
 void Form1Settings::apply(const MainSettings& s) {
     own = s;
-    progress.ChomboMs = s.ChomboMs;
-    transport.ListPlayOn = s.ListPlayOn;
-    transport.ListRepeatOn = s.ListRepeatOn;
-    transport.controls().imgRandom->setVisible(s.RandomOn);
+    progress.setChomboMs(s.ChomboMs);
+    transport.setListPlayFlags(s.ListPlayOn, s.ListRepeatOn);
+    transport.setRandomOn(s.RandomOn);
 }
 
 // A fresh read each time, so values saved by another writer since the last read take effect.

@@ -21,7 +21,6 @@ public:
 
     // The values as they are in effect now.
     MainSettings current() const;
-    const std::string& file() const { return path; }
 
 private:
     void apply(const MainSettings& s);

@@ -2,6 +2,8 @@
 
 #include "AlsaMixer.h"
 #include "Intake.h"
+#include "Log.h"
+#include "MessageBoxReporter.h"
 #include "MpvDecoder.h"
 #include "ProgramFolder.h"
 #include "QtFileDialogs.h"
@@ -45,6 +47,7 @@ int RunProgram(int argc, char** argv, const std::function<void()>& onShown) {
     // window.
     QApplication::setQuitOnLastWindowClosed(false);
     std::setlocale(LC_NUMERIC, "C"); // libmpv parses numbers in the C locale
+    InstallLogFormat();
 
     MessageBoxReporter errors(nullptr);
     MpvDecoder* mpv = nullptr;

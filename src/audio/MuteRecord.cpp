@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr std::size_t kMaxRecordBytes = 4096;
 constexpr std::string_view kKeys[] = {"pid", "started", "device", "element", "muted"};
 
 template <class Number> std::optional<Number> ParseNumber(std::string_view text) {
@@ -39,8 +38,8 @@ struct ProcStat {
 };
 
 std::optional<ProcStat> ReadProcStat(std::int64_t pid) {
-    const RegularFileRead read = ReadRegularFile("/proc/" + std::to_string(pid) + "/stat", kMaxRecordBytes);
-    if (read.outcome != RegularFileRead::Outcome::Read)
+    const FileContents read = ReadRegularFile("/proc/" + std::to_string(pid) + "/stat");
+    if (!read.read())
         return std::nullopt;
     const auto close = read.bytes.rfind(')');
     if (close == std::string::npos)
@@ -68,7 +67,7 @@ std::optional<ProcStat> ReadProcStat(std::int64_t pid) {
 }
 
 bool ProcIsMounted() {
-    return ReadRegularFile("/proc/self/stat", kMaxRecordBytes).outcome == RegularFileRead::Outcome::Read;
+    return ReadRegularFile("/proc/self/stat").read();
 }
 
 } // namespace
@@ -128,15 +127,11 @@ std::optional<MuteRecord> ParseMuteRecord(std::string_view text) {
 
 MuteRecordRead ReadMuteRecord(const std::string& path) {
     using Outcome = MuteRecordRead::Outcome;
-    const RegularFileRead read = ReadRegularFile(path, kMaxRecordBytes);
-    switch (read.outcome) {
-    case RegularFileRead::Outcome::Missing:
+    const FileContents read = ReadRegularFile(path);
+    if (read.status == FileContents::Status::Missing)
         return {Outcome::Missing, {}};
-    case RegularFileRead::Outcome::Refused:
+    if (read.existsUnread())
         return {Outcome::Refused, {}};
-    case RegularFileRead::Outcome::Read:
-        break;
-    }
     if (auto record = ParseMuteRecord(read.bytes))
         return {Outcome::Found, std::move(*record)};
     return {Outcome::Damaged, {}};

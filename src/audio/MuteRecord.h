@@ -41,7 +41,7 @@ std::optional<MuteRecord> ParseMuteRecord(std::string_view text);
 struct MuteRecordRead {
     enum class Outcome {
         Missing,
-        Refused, // something that is not a readable small regular file: left alone
+        Refused, // something that is not a readable regular file: left alone
         Damaged, // readable, but no record
         Found,
     };

@@ -1,7 +1,6 @@
 #include "DecoderConf.h"
 
-#include <fstream>
-#include <sstream>
+#include "RegularFile.h"
 
 namespace {
 
@@ -42,10 +41,5 @@ std::vector<DecoderOption> ParseDecoderConf(std::string_view text) {
 }
 
 std::vector<DecoderOption> ReadDecoderConf(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return {};
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseDecoderConf(text.str());
+    return ParseDecoderConf(ReadRegularFile(path).bytes);
 }

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr std::size_t kMaxStateBytes = 4096;
-
 std::string_view Trim(std::string_view text) {
     constexpr std::string_view kSpace = " \t\r";
     const auto first = text.find_first_not_of(kSpace);
@@ -60,18 +58,11 @@ std::string FormatDecoderSound(const DecoderSound& sound) {
 
 DecoderSoundFile ReadDecoderSoundFile(const std::string& path) {
     DecoderSoundFile file{path, false, std::nullopt, {}};
-    RegularFileRead read = ReadRegularFile(path, kMaxStateBytes);
-    switch (read.outcome) {
-    case RegularFileRead::Outcome::Missing:
-        file.mayWrite = true;
-        break;
-    case RegularFileRead::Outcome::Refused:
-        break;
-    case RegularFileRead::Outcome::Read:
-        file.mayWrite = true;
+    FileContents read = ReadRegularFile(path);
+    file.mayWrite = !read.existsUnread();
+    if (read.read()) {
         file.sound = ParseDecoderSound(read.bytes);
         file.bytes = std::move(read.bytes);
-        break;
     }
     return file;
 }

@@ -22,7 +22,7 @@ DecoderSound ParseDecoderSound(std::string_view text);
 std::string FormatDecoderSound(const DecoderSound& sound);
 
 // The state file as this run found it, and whether this run may replace it: a file that is there but could
-// not be read (not a regular file, unreadable, oversized) is never replaced.
+// not be read (not a regular file, unreadable) is never replaced.
 struct DecoderSoundFile {
     std::string path;
     bool mayWrite = false;

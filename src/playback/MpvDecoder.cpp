@@ -2,23 +2,20 @@
 
 #include "DecoderConf.h"
 #include "LengthScan.h"
+#include "Log.h"
 #include "MpvNames.h"
 #include "VideoWindow.h"
 
 #include <QGuiApplication>
-#include <QLoggingCategory>
 #include <QObject>
 #include <algorithm>
 #include <cmath>
-#include <iostream>
 #include <limits>
 
 using namespace std::chrono_literals;
 using namespace mpvname;
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcDecoderState, "quorvel.decoder.state", QtWarningMsg)
 
 struct FixedOption {
     const char* name;
@@ -98,6 +95,8 @@ MpvDecoder::MpvDecoder(std::string folder)
     setFixedOptions();
     if (const int error = mpv_initialize(handle.get()); error < 0)
         throw DecoderUnavailable(std::string("libmpv could not be initialised: ") + mpv_error_string(error));
+    // mpv's own warnings and errors reach our log, so a clip that fails says why on standard error too.
+    mpv_request_log_messages(handle.get(), "warn");
     mpv_observe_property(handle.get(), observe::kPause, kPause, MPV_FORMAT_FLAG);
     mpv_observe_property(handle.get(), observe::kLoopFile, kLoopFile, MPV_FORMAT_STRING);
     mpv_set_wakeup_callback(handle.get(), &MpvDecoder::onWakeup, this);
@@ -134,7 +133,7 @@ void MpvDecoder::DeviceStartUp() {
 void MpvDecoder::loadSound() {
     soundFile = ReadDecoderSoundFile(programFolder + std::string(kDecoderStateFile));
     if (!soundFile->mayWrite)
-        qCWarning(lcDecoderState, "%s is not a file the decoder can read; it is left alone",
+        qCWarning(lcDecoder, "%s is not a file the decoder can read; it is left alone",
                   soundFile->path.c_str());
     if (!soundFile->bytes)
         return;
@@ -148,7 +147,7 @@ void MpvDecoder::saveSound() {
     try {
         SaveDecoderSound(*soundFile, {DeviceGetVolume(), DeviceGetMute() != 0});
     } catch (const std::exception& e) {
-        qCWarning(lcDecoderState, "the volume and mute could not be kept: %s", e.what());
+        qCWarning(lcDecoder, "the volume and mute could not be kept: %s", e.what());
     }
     soundFile.reset();
 }
@@ -165,8 +164,8 @@ void MpvDecoder::applyDecoderConf() {
             voNull = option.value == kNullOutput;
         if (const int error = mpv_set_option_string(handle.get(), option.name.c_str(), option.value.c_str());
             error < 0)
-            std::cerr << "decoder.conf: option " << option.name << " not taken: " << mpv_error_string(error)
-                      << '\n';
+            qCWarning(lcDecoder, "decoder.conf: option %s not taken: %s", option.name.c_str(),
+                      mpv_error_string(error));
     }
     setUpVideo(voNull, tvScreen);
 }
@@ -251,7 +250,7 @@ void MpvDecoder::loadBlocking() {
 void MpvDecoder::awaitLength() {
     clip.scannedMs = scan->wait(Clock::now() + kScanTimeout);
     if (!clip.scannedMs)
-        std::cerr << "Quorvel: the length of " << clip.path << " could not be found; it may end early\n";
+        qCWarning(lcDecoder, "the length of %s could not be found; it may end early", clip.path.c_str());
 }
 
 void MpvDecoder::failLoad(const std::string& path, const std::string& reason) {

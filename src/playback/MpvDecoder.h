@@ -54,6 +54,8 @@ public:
     void setKeyTarget(QWidget* target);
     // Seeks sent to mpv so far, for tests and benchmarks of the "writing the position is no seek" rule.
     int seeksIssued() const { return seekCount; }
+    // Whether the last seek has yet to land (Position reports its target meanwhile); for tests.
+    bool seekInFlight() { return seek.inFlight(Clock::now()); }
 
 private:
     enum class Stage { None, Loading, Loaded, Failed, Ended };

@@ -1,16 +1,13 @@
 #include "PlaylistFile.h"
 
+#include "AsciiCase.h"
 #include "AtomicWrite.h"
 #include "PathParts.h"
 #include "Playlist.h"
-#include "UniqueFd.h"
+#include "RegularFile.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <system_error>
-#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -20,28 +17,10 @@ PlaylistFileError CannotOpen(const std::string& path) {
 }
 
 std::string ReadAll(const std::string& path) {
-    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    struct stat st {};
-    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0)
+    FileContents contents = ReadRegularFile(path);
+    if (!contents.read())
         throw CannotOpen(path);
-    std::string bytes;
-    // The size is a hint only: the file may change while it is read, and some files report none.
-    bytes.resize(static_cast<std::size_t>(std::max<off_t>(st.st_size, 0)) + 1);
-    std::size_t filled = 0;
-    for (;;) {
-        if (filled == bytes.size())
-            bytes.resize(bytes.size() * 2);
-        const ssize_t n = ::read(fd.get(), bytes.data() + filled, bytes.size() - filled);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            throw CannotOpen(path);
-        if (n == 0)
-            break;
-        filled += static_cast<std::size_t>(n);
-    }
-    bytes.resize(filled);
-    return bytes;
+    return std::move(contents.bytes);
 }
 
 // Calls take(line) for each line, as a view into bytes, so callers copy only the lines they keep.
@@ -116,11 +95,7 @@ void LoadPlaylistInto(Playlist& playlist, const std::string& path) {
 }
 
 std::string WithListExtension(std::string path) {
-    std::string tail = path.substr(path.size() - std::min<std::size_t>(path.size(), 4));
-    for (char& c : tail)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    if (tail != ".lst")
+    if (!EndsWithNoCase(path, ".lst"))
         path += ".lst";
     return path;
 }

@@ -16,7 +16,8 @@ public:
 };
 
 // The lines of a playlist file as they stand. A line ends at CR LF, CR or LF; a zero byte ends the text;
-// a line end at the very end starts no further line.
+// a line end at the very end starts no further line. (The reader filters as it splits; this is the split
+// alone, which the playlist benchmark takes as its floor.)
 std::vector<std::string> SplitPlaylistLines(std::string_view bytes);
 
 // The lines of the file at path that pass the MPEG name test, in order. Throws PlaylistFileError.

@@ -1,39 +1,15 @@
 #include "IniFile.h"
 
+#include "AsciiCase.h"
 #include "AtomicWrite.h"
+#include "RegularFile.h"
 
-#include <cerrno>
 #include <charconv>
-#include <fcntl.h>
 #include <limits>
 #include <system_error>
-#include <unistd.h>
 #include <utility>
 
 namespace {
-
-// The whole file, or nothing when it cannot be read: reading settings never fails.
-std::string ReadWholeFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return {};
-    std::string bytes;
-    char buffer[8192];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n == 0)
-            break;
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            bytes.clear();
-            break;
-        }
-        bytes.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return bytes;
-}
 
 template <typename Number> std::optional<Number> ParseWhole(std::string_view digits, int base) {
     Number value{};
@@ -54,28 +30,15 @@ std::optional<std::int32_t> ParseInteger(std::string_view value) {
     return ParseWhole<std::int32_t>(value, 10);
 }
 
-char LowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (LowerAscii(a[i]) != LowerAscii(b[i]))
-            return false;
-    return true;
-}
-
 } // namespace
 
 SettingsWriteError::SettingsWriteError(const std::string& path)
     : std::runtime_error(path + " に書き込めません") {}
 
 IniFile::IniFile(std::string path)
-    : m_path(std::move(path)), m_bytes(ReadWholeFile(m_path)), m_layout(ParseIniLayout(m_bytes)) {}
+    : m_path(std::move(path)), m_bytes(ReadRegularFile(m_path).bytes), m_layout(ParseIniLayout(m_bytes)) {}
 
-std::optional<std::int32_t> IniFile::readInteger(std::string_view section, std::string_view key) const {
+std::optional<std::int32_t> IniFile::storedInteger(std::string_view section, std::string_view key) const {
     const IniSection* found = findSection(section);
     const IniKeyLine* line = found ? findKey(*found, key) : nullptr;
     if (!line)
@@ -84,7 +47,7 @@ std::optional<std::int32_t> IniFile::readInteger(std::string_view section, std::
 }
 
 std::int32_t IniFile::ReadInteger(std::string_view section, std::string_view key, std::int32_t def) const {
-    return readInteger(section, key).value_or(def);
+    return storedInteger(section, key).value_or(def);
 }
 
 bool IniFile::ReadFlag(std::string_view section, std::string_view key, bool def) const {

@@ -40,7 +40,7 @@ public:
 
     const std::string& path() const { return m_path; }
 
-    std::optional<std::int32_t> readInteger(std::string_view section, std::string_view key) const;
+    std::optional<std::int32_t> storedInteger(std::string_view section, std::string_view key) const;
     std::int32_t ReadInteger(std::string_view section, std::string_view key, std::int32_t def) const;
     // The integer with def as 1 or 0; any non-zero value is on.
     bool ReadFlag(std::string_view section, std::string_view key, bool def) const;

@@ -57,8 +57,6 @@ TEST(MuteRecord, SomethingElseInItsPlaceIsRefused) {
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     EXPECT_EQ(ReadMuteRecord(fifo).outcome, MuteRecordRead::Outcome::Refused);
     EXPECT_EQ(ReadMuteRecord(dir.mkdir("folder")).outcome, MuteRecordRead::Outcome::Refused);
-    EXPECT_EQ(ReadMuteRecord(dir.write("big", std::string(5000, 'x'))).outcome,
-              MuteRecordRead::Outcome::Refused);
 }
 
 TEST(MuteRecord, RunIsGoneOnceNoProcessIsThatRun) {

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -51,6 +52,7 @@ ProgramRun::ProgramRun(const ProgramFolderFixture& fixture, const std::vector<st
     if (child == 0) {
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
         ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        ::setenv("QT_LOGGING_RULES", "quorvel.panel.debug=true", 1);
         ::unsetenv("PULSE_SERVER");
         for (const auto& [name, value] : environment) {
             if (value)
@@ -79,21 +81,19 @@ void ProgramRun::signal(int sig) const {
     ::kill(child, sig);
 }
 
-std::optional<int> ProgramRun::waitExit(std::chrono::milliseconds limit) {
+namespace {
+
+// Looks at done() every 20 ms until it holds or the limit is up; says whether it held. What it watches is
+// another process, which sends no events to wait on.
+bool PollUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
     const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        int status = 0;
-        const pid_t r = ::waitpid(child, &status, WNOHANG);
-        if (r == child) {
-            reaped = true;
-            return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-        }
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    return std::nullopt;
+    return true;
 }
-
-namespace {
 
 // Whether /proc/locks shows a lock of pid on the file with the given inode.
 bool holdsLock(int pid, ino_t inode) {
@@ -115,15 +115,26 @@ bool holdsLock(int pid, ino_t inode) {
 
 } // namespace
 
+std::optional<int> ProgramRun::waitExit(std::chrono::milliseconds limit) {
+    int status = 0;
+    const bool ended = PollUntil([&] { return ::waitpid(child, &status, WNOHANG) == child; }, limit);
+    if (!ended)
+        return std::nullopt;
+    reaped = true;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+}
+
 bool ProgramRun::waitUntilRunning(std::chrono::milliseconds limit) const {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        struct stat st {};
-        if (::stat(lockPath.c_str(), &st) == 0 && holdsLock(child, st.st_ino))
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
+    return PollUntil(
+        [&] {
+            struct stat st {};
+            return ::stat(lockPath.c_str(), &st) == 0 && holdsLock(child, st.st_ino);
+        },
+        limit);
+}
+
+bool ProgramRun::waitForOutput(const std::string& text, std::chrono::milliseconds limit) const {
+    return PollUntil([&] { return errorOutput().find(text) != std::string::npos; }, limit);
 }
 
 std::string ProgramRun::errorOutput() const {

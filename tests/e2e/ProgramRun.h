@@ -40,6 +40,9 @@ public:
     // up; false when it did not within the limit.
     bool waitUntilRunning(std::chrono::milliseconds limit) const;
     std::string errorOutput() const;
+    // Waits until the run's standard error holds text; false when it did not within the limit. Runs log
+    // the panel's debug lines (an error box shown, for one).
+    bool waitForOutput(const std::string& text, std::chrono::milliseconds limit) const;
 
 private:
     std::string lockPath;

@@ -1,3 +1,4 @@
+#include "Clips.h"
 #include "ProgramRun.h"
 #include "TempDir.h"
 
@@ -53,8 +54,7 @@ TEST(ProgramFiles, SignalDuringAStartUpErrorBoxStillClosesCleanly) {
     ProgramFolderFixture prog;
     write(prog.folder() + "Quorvel.ini", "[List]\r\nSAVELOAD=1\r\n");
     ProgramRun run(prog, {});
-    ASSERT_TRUE(run.waitUntilRunning(20s));
-    std::this_thread::sleep_for(500ms); // let start-up reach its box
+    ASSERT_TRUE(run.waitForOutput("error box:", 20s)) << run.errorOutput();
     run.signal(SIGTERM);
     EXPECT_EQ(run.waitExit(20s), 0) << run.errorOutput();
     EXPECT_EQ(ReadBytes(prog.folder() + "default.lst"), "");

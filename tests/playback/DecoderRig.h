@@ -1,6 +1,8 @@
 #pragma once
 
+#include "Clips.h"
 #include "MpvDecoder.h"
+#include "Pump.h"
 #include "TempDir.h"
 
 #include <functional>
@@ -17,8 +19,3 @@ public:
     TempDir folder;
     std::unique_ptr<MpvDecoder> decoder;
 };
-
-// Runs the event loop, through which mpv's events arrive, for about ms.
-void Pump(int ms);
-// Runs the event loop until done() holds, for at most ms; returns done().
-bool PumpUntil(const std::function<bool()>& done, int ms);

@@ -86,7 +86,7 @@ TEST(PlaylistFile, SaveAndLoadGiveTheSameEntries) {
                                           "/v/ spaced name .m2p", "/v/caf\xe9.mpg"});
     saved.select(3);
     const std::string path = dir.file("round.lst");
-    WritePlaylistFile(path, saved.FileBox());
+    WritePlaylistFile(path, saved.paths());
 
     Playlist loaded;
     loaded.append("/old/entry.mpg");
@@ -96,8 +96,8 @@ TEST(PlaylistFile, SaveAndLoadGiveTheSameEntries) {
     const Lines paths = {"/v/caf\xe9.mpg", "/v/\x83\x5c\x83\x74\x83\x67.VOB", "/v/ spaced name .m2p",
                          "/v/caf\xe9.mpg"};
     const Lines names = {"caf\xe9.mpg", "\x83\x5c\x83\x74\x83\x67.VOB", " spaced name .m2p", "caf\xe9.mpg"};
-    EXPECT_EQ(loaded.FileBox(), paths);
-    EXPECT_EQ(loaded.ListBox(), names);
+    EXPECT_EQ(loaded.paths(), paths);
+    EXPECT_EQ(loaded.names(), names);
     EXPECT_EQ(loaded.selected(), 0);
 
     WritePlaylistFile(path, {});
@@ -133,7 +133,7 @@ TEST(PlaylistFile, FailedLoadLeavesThePlaylistEmpty) {
     playlist.select(0);
     EXPECT_THROW(LoadPlaylistInto(playlist, dir.file("gone.lst")), PlaylistFileError);
     EXPECT_TRUE(playlist.empty());
-    EXPECT_TRUE(playlist.ListBox().empty());
+    EXPECT_TRUE(playlist.names().empty());
     EXPECT_EQ(playlist.selected(), -1);
 }
 

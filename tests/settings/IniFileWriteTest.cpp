@@ -70,10 +70,10 @@ TEST(IniFileWrite, KeepsEveryOtherByteOfAHandEditedFile) {
 
         const IniFile reread(path);
         for (const IniFile* view : {static_cast<const IniFile*>(&ini), &reread}) {
-            EXPECT_EQ(view->readInteger("List", "CHOMBO"), 16);
-            EXPECT_EQ(view->readInteger("List", "RANDOM"), 1);
-            EXPECT_EQ(view->readInteger("Window", "LEFT"), -5);
-            EXPECT_EQ(view->readInteger("Mute", "ID"), 3);
+            EXPECT_EQ(view->storedInteger("List", "CHOMBO"), 16);
+            EXPECT_EQ(view->storedInteger("List", "RANDOM"), 1);
+            EXPECT_EQ(view->storedInteger("Window", "LEFT"), -5);
+            EXPECT_EQ(view->storedInteger("Mute", "ID"), 3);
         }
     }
 }
@@ -130,7 +130,7 @@ TEST(IniFileWrite, RefusedWriteThrowsWithThePath) {
         } catch (const SettingsWriteError& error) {
             EXPECT_STREQ(error.what(), (path + " に書き込めません").c_str());
         }
-        EXPECT_EQ(ini.readInteger("List", "SAVELOAD"), std::nullopt);
+        EXPECT_EQ(ini.storedInteger("List", "SAVELOAD"), std::nullopt);
     }
 }
 

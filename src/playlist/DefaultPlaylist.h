@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+class Playlist;
+
+// "default.lst" in the program folder: the playlist kept from one run to the next when SAVELOAD is on.
+class DefaultPlaylist {
+public:
+    // programFolder ends in "/".
+    explicit DefaultPlaylist(const std::string& programFolder);
+
+    const std::string& path() const { return file; }
+
+    // At start: fills the playlist from the file and selects its first entry. Throws PlaylistFileError.
+    void load(Playlist& playlist) const;
+    // At exit: the playlist's full paths, one a line, also when it is empty. Throws PlaylistFileError.
+    void save(const Playlist& playlist) const;
+
+private:
+    std::string file;
+};
