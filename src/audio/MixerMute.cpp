@@ -35,7 +35,8 @@ void MixerMute::restoreAtExit() {
         if (SetMMute())
             putBackRecord();
         else
-            warning("the mixer line " + inverted->element + " could not be set back; the next start will");
+            warning("the mixer line " + inverted->element + " could not be set back" +
+                    (recordFile.empty() || !recordUsable ? "" : "; the next start will try again"));
         pinned.reset();
         inverted.reset();
     }

@@ -66,7 +66,7 @@ TEST(ProgramMixer, KilledRunIsSetBackByTheNextStart) {
 
     ProgramRun next(rig.prog, {}, "", rig.server.clientEnvironment());
     ASSERT_TRUE(next.waitUntilRunning(20s)) << next.errorOutput();
-    // The record turns into the new run's once it has set the old line back and inverted it again.
+    // The record turns into the new run's once it has set the old line back and read it afresh.
     const auto end = std::chrono::steady_clock::now() + 20s;
     MuteRecordRead read;
     while (std::chrono::steady_clock::now() < end &&
@@ -75,7 +75,8 @@ TEST(ProgramMixer, KilledRunIsSetBackByTheNextStart) {
         std::this_thread::sleep_for(20ms);
     EXPECT_EQ(read.record.run.pid, next.pid());
     EXPECT_EQ(read.record.muted, 0) << "the state found at this start is the one from before the killed run";
-    EXPECT_TRUE(rig.server.sinkMuted());
+    // The record is written just before the line is inverted.
+    EXPECT_TRUE(SinkBecomes(rig.server, true));
 
     next.signal(SIGTERM);
     EXPECT_EQ(next.waitExit(30s), 0);
