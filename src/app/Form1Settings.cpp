@@ -1,6 +1,7 @@
 #include "Form1Settings.h"
 
 #include "IniFile.h"
+#include "Log.h"
 #include "ProgressTimer.h"
 #include "Transport.h"
 
@@ -26,11 +27,20 @@ void Form1Settings::apply(const MainSettings& s) {
 // A fresh read each time, so values saved by another writer since the last read take effect.
 void Form1Settings::LoadIni() {
     MainSettings s = current();
-    ::LoadIni(IniFile(path), s);
+    const IniFile ini(path);
+    if (ini.found().existsUnread()) {
+        qCWarning(lcFiles, "%s: cannot be read (%s); the settings in effect stay", path.c_str(),
+                  FileProblem(ini.found()).c_str());
+        if (!unreadThisRun && ini.found().mustBeKept())
+            unreadThisRun = ini.found();
+    }
+    ::LoadIni(ini, s);
     apply(s);
 }
 
 void Form1Settings::SaveIni(int windowTop, int windowLeft) {
+    if (unreadThisRun)
+        throw FileKeptError(path, *unreadThisRun);
     IniFile ini(path);
     ::SaveIni(ini, current(), windowTop, windowLeft);
 }

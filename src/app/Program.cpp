@@ -32,6 +32,7 @@ void chooseHeadlessPlatform() {
 
 int RunProgram(int argc, char** argv, const std::function<void()>& onShown) {
     SignalClose::InstallHandlers();
+    InstallLogFormat();
     SingleInstance instance;
     if (!instance.acquired())
         return 0;
@@ -47,7 +48,6 @@ int RunProgram(int argc, char** argv, const std::function<void()>& onShown) {
     // window.
     QApplication::setQuitOnLastWindowClosed(false);
     std::setlocale(LC_NUMERIC, "C"); // libmpv parses numbers in the C locale
-    InstallLogFormat();
 
     MessageBoxReporter errors(nullptr);
     MpvDecoder* mpv = nullptr;

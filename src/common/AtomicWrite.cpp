@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
+#include <random>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -13,8 +14,15 @@
 
 namespace {
 
-[[noreturn]] void fail(const std::string& what) {
-    throw std::system_error(errno, std::generic_category(), what);
+[[noreturn]] void fail(const std::string& what, int error = errno) {
+    throw std::system_error(error, std::generic_category(), what);
+}
+
+std::string folderOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 // Follows a chain of symbolic links to the file that is finally written; a missing final target is fine.
@@ -22,18 +30,16 @@ std::string resolveLinks(const std::string& path) {
     std::string current = path;
     for (int hops = 0; hops < 40; ++hops) {
         char buf[PATH_MAX];
-        const ssize_t n = readlink(current.c_str(), buf, sizeof buf - 1);
+        const ssize_t n = ::readlink(current.c_str(), buf, sizeof buf - 1);
         if (n < 0)
             return current; // not a link (or not there): write here
         std::string target(buf, static_cast<size_t>(n));
-        if (target.empty() || target[0] != '/') {
-            const auto slash = current.rfind('/');
-            target = (slash == std::string::npos ? std::string() : current.substr(0, slash + 1)) + target;
-        }
+        if (target.empty() || target[0] != '/')
+            target =
+                (current.find('/') == std::string::npos ? std::string() : folderOf(current) + "/") + target;
         current = target;
     }
-    errno = ELOOP;
-    fail(path);
+    fail(path, ELOOP);
 }
 
 void writeAll(int fd, std::string_view bytes, const std::string& what) {
@@ -48,35 +54,96 @@ void writeAll(int fd, std::string_view bytes, const std::string& what) {
     }
 }
 
+mode_t currentUmask() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+std::string randomSuffix() {
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    thread_local std::mt19937 engine{std::random_device{}()};
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
+    std::string suffix = ".";
+    for (int i = 0; i < 6; ++i)
+        suffix += kLetters[pick(engine)];
+    return suffix;
+}
+
+// The file that receives the bytes, with the name it is renamed from (empty while it has none).
+struct Staging {
+    UniqueFd fd{-1};
+    std::string name;
+};
+
+Staging stageUnnamed(const std::string& target, mode_t mode) {
+    Staging s;
+    s.fd = UniqueFd(::open(folderOf(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+    return s;
+}
+
+Staging stageNamed(const std::string& target, const std::string& path) {
+    Staging s;
+    s.name = target + ".XXXXXX";
+    s.fd = UniqueFd(::mkostemp(s.name.data(), O_CLOEXEC));
+    if (s.fd.get() < 0)
+        fail(path);
+    return s;
+}
+
+// Gives a complete unnamed file a fresh name beside the target.
+void nameStaged(Staging& s, const std::string& target, const std::string& path) {
+    const std::string procPath = "/proc/self/fd/" + std::to_string(s.fd.get());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = target + randomSuffix();
+        if (::linkat(AT_FDCWD, procPath.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            s.name = name;
+            return;
+        }
+        if (errno != EEXIST)
+            fail(path);
+    }
+    fail(path, EEXIST);
+}
+
+void syncFolder(const std::string& target) {
+    const UniqueFd folder(::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() >= 0)
+        ::fsync(folder.get()); // the rename itself reaches the disk; a failure here loses nothing
+}
+
 } // namespace
 
 void WriteFileAtomically(const std::string& path, std::string_view bytes) {
     const std::string target = resolveLinks(path);
-    std::string temp = target + ".XXXXXX";
-    UniqueFd fd(mkostemp(temp.data(), O_CLOEXEC));
-    if (fd.get() < 0)
-        fail(path);
+    struct stat st {};
+    const bool exists = ::lstat(target.c_str(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode))
+        fail(path + ": not a regular file", EINVAL);
+    const mode_t mode = exists ? (st.st_mode & 07777) : (0666 & ~currentUmask());
+
+    Staging staged = stageUnnamed(target, mode);
+    if (staged.fd.get() < 0) {
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+            fail(path);
+        staged = stageNamed(target, path); // a file system without unnamed files
+    }
     try {
-        struct stat st {};
-        mode_t mode = 0;
-        if (::stat(target.c_str(), &st) == 0) {
-            mode = st.st_mode & 07777;
-        } else {
-            const mode_t mask = ::umask(0);
-            ::umask(mask);
-            mode = 0666 & ~mask;
-        }
-        if (::fchmod(fd.get(), mode) != 0)
+        if (::fchmod(staged.fd.get(), mode) != 0)
             fail(path);
-        writeAll(fd.get(), bytes, path);
-        if (::fsync(fd.get()) != 0)
+        writeAll(staged.fd.get(), bytes, path);
+        if (::fsync(staged.fd.get()) != 0)
             fail(path);
-        if (::close(fd.release()) != 0)
+        if (staged.name.empty())
+            nameStaged(staged, target, path);
+        if (::close(staged.fd.release()) != 0)
             fail(path);
-        if (::rename(temp.c_str(), target.c_str()) != 0)
+        if (::rename(staged.name.c_str(), target.c_str()) != 0)
             fail(path);
     } catch (...) {
-        ::unlink(temp.c_str());
+        if (!staged.name.empty())
+            ::unlink(staged.name.c_str());
         throw;
     }
+    syncFolder(target);
 }

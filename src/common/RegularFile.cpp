@@ -77,3 +77,6 @@ std::string FileProblem(const FileContents& contents) {
     }
     return std::strerror(contents.error);
 }
+
+FileKeptError::FileKeptError(const std::string& path, const FileContents& found)
+    : std::runtime_error(path + " は読み込めなかったため上書きしません (" + FileProblem(found) + ")") {}

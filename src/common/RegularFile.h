@@ -2,6 +2,7 @@
 
 #include "UniqueFd.h"
 
+#include <stdexcept>
 #include <string>
 
 // Files that come from outside (settings, playlists, decoder options, clips) are odd until proven plain: a
@@ -21,8 +22,11 @@ struct FileContents {
     int error = 0; // the errno behind Missing or Unreadable
 
     bool read() const { return status == Status::Read; }
-    // The file is there, but this run does not know what it holds, so it must not be replaced.
+    // Something is there, but this run does not know what it holds.
     bool existsUnread() const { return status == Status::NotRegular || status == Status::Unreadable; }
+    // A file this run could not read: replacing it would lose what it holds. (What is no regular file the
+    // writer refuses anyway, with its usual message.)
+    bool mustBeKept() const { return status == Status::Unreadable; }
 };
 
 // Opens path for reading without blocking and without making it our terminal; the descriptor is valid only
@@ -35,3 +39,10 @@ FileContents ReadRegularFile(const std::string& path);
 
 // A short reason for a status, for messages and logs ("not a regular file", strerror otherwise).
 std::string FileProblem(const FileContents& contents);
+
+// A file that is there but that this run could not read is never replaced by it: what it holds would be
+// lost. The message says which file was kept and why.
+class FileKeptError : public std::runtime_error {
+public:
+    FileKeptError(const std::string& path, const FileContents& found);
+};

@@ -1,5 +1,6 @@
 #include "DecoderConf.h"
 
+#include "Log.h"
 #include "RegularFile.h"
 
 namespace {
@@ -41,5 +42,9 @@ std::vector<DecoderOption> ParseDecoderConf(std::string_view text) {
 }
 
 std::vector<DecoderOption> ReadDecoderConf(const std::string& path) {
-    return ParseDecoderConf(ReadRegularFile(path).bytes);
+    const FileContents contents = ReadRegularFile(path);
+    if (contents.existsUnread())
+        qCWarning(lcDecoder, "%s cannot be read (%s); the decoder starts without its options", path.c_str(),
+                  FileProblem(contents).c_str());
+    return ParseDecoderConf(contents.bytes);
 }

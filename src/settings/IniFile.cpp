@@ -36,7 +36,10 @@ SettingsWriteError::SettingsWriteError(const std::string& path)
     : std::runtime_error(path + " に書き込めません") {}
 
 IniFile::IniFile(std::string path)
-    : m_path(std::move(path)), m_bytes(ReadRegularFile(m_path).bytes), m_layout(ParseIniLayout(m_bytes)) {}
+    : m_path(std::move(path)), m_found(ReadRegularFile(m_path)), m_bytes(m_found.bytes),
+      m_savedBytes(m_bytes), m_layout(ParseIniLayout(m_bytes)) {
+    m_found.bytes.clear(); // kept once, in m_bytes
+}
 
 std::optional<std::int32_t> IniFile::storedInteger(std::string_view section, std::string_view key) const {
     const IniSection* found = findSection(section);
@@ -54,12 +57,22 @@ bool IniFile::ReadFlag(std::string_view section, std::string_view key, bool def)
     return ReadInteger(section, key, def ? 1 : 0) != 0;
 }
 
+void IniFile::setInteger(std::string_view section, std::string_view key, std::int32_t value) {
+    setValue(section, key, std::to_string(value));
+}
+
+void IniFile::setFlag(std::string_view section, std::string_view key, bool value) {
+    setValue(section, key, value ? "1" : "0");
+}
+
 void IniFile::WriteInteger(std::string_view section, std::string_view key, std::int32_t value) {
-    writeValue(section, key, std::to_string(value));
+    setInteger(section, key, value);
+    save();
 }
 
 void IniFile::WriteFlag(std::string_view section, std::string_view key, bool value) {
-    writeValue(section, key, value ? "1" : "0");
+    setFlag(section, key, value);
+    save();
 }
 
 const IniSection* IniFile::findSection(std::string_view name) const {
@@ -80,41 +93,57 @@ std::string_view IniFile::text(IniSpan span) const {
     return std::string_view(m_bytes).substr(span.begin, span.end - span.begin);
 }
 
-void IniFile::writeValue(std::string_view section, std::string_view key, std::string_view value) {
-    std::string updated = withValue(section, key, value);
-    try {
-        WriteFileAtomically(m_path, updated);
-    } catch (const std::system_error&) {
-        throw SettingsWriteError(m_path);
+void IniFile::setValue(std::string_view section, std::string_view key, std::string_view value) {
+    // The file's bytes are kept once per save, not once per change: a large file stays cheap to edit.
+    if (!m_unsaved) {
+        m_savedBytes = m_bytes;
+        m_unsaved = true;
     }
-    m_bytes = std::move(updated);
+    applyValue(section, key, value);
     m_layout = ParseIniLayout(m_bytes);
 }
 
-std::string IniFile::withValue(std::string_view section, std::string_view key, std::string_view value) const {
-    const IniSection* found = findSection(section);
-    if (!found)
-        return withNewSection(section, key, value);
-    std::string updated = m_bytes;
-    if (const IniKeyLine* line = findKey(*found, key)) {
-        updated.replace(line->value.begin, line->value.end - line->value.begin, value);
-        return updated;
+void IniFile::save() {
+    if (!m_unsaved)
+        return;
+    if (m_found.mustBeKept()) {
+        restoreSaved();
+        throw FileKeptError(m_path, m_found);
     }
+    try {
+        WriteFileAtomically(m_path, m_bytes);
+    } catch (const std::system_error&) {
+        restoreSaved();
+        throw SettingsWriteError(m_path);
+    }
+    m_unsaved = false;
+    std::string().swap(m_savedBytes);
+}
+
+void IniFile::restoreSaved() {
+    m_bytes = std::move(m_savedBytes);
+    m_unsaved = false;
+    m_layout = ParseIniLayout(m_bytes);
+}
+
+// Edits the bytes where they stand: the value replaced, or a key line after the section's last key line,
+// or a new section at the end.
+void IniFile::applyValue(std::string_view section, std::string_view key, std::string_view value) {
     const std::string_view eol = m_layout.lineEnd;
+    const IniSection* found = findSection(section);
+    if (!found) {
+        if (!m_bytes.empty() && m_bytes.back() != '\n')
+            m_bytes.append(eol);
+        m_bytes.append("[").append(section).append("]").append(eol);
+        m_bytes.append(key).append("=").append(value).append(eol);
+        return;
+    }
+    if (const IniKeyLine* line = findKey(*found, key)) {
+        m_bytes.replace(line->value.begin, line->value.end - line->value.begin, value);
+        return;
+    }
     const bool lastLineEnded = found->lastLineNext != found->lastLineEnd;
     std::string added = lastLineEnded ? std::string() : std::string(eol);
     added.append(key).append("=").append(value).append(eol);
-    updated.insert(found->lastLineNext, added);
-    return updated;
-}
-
-std::string IniFile::withNewSection(std::string_view section, std::string_view key,
-                                    std::string_view value) const {
-    const std::string_view eol = m_layout.lineEnd;
-    std::string updated = m_bytes;
-    if (!updated.empty() && updated.back() != '\n')
-        updated.append(eol);
-    updated.append("[").append(section).append("]").append(eol);
-    updated.append(key).append("=").append(value).append(eol);
-    return updated;
+    m_bytes.insert(found->lastLineNext, added);
 }

@@ -34,12 +34,12 @@ void Read(const IniFile& ini, SettingKey where, bool& flag) {
     flag = ini.ReadFlag(where.section, where.key, flag);
 }
 
-void Write(IniFile& ini, SettingKey where, std::int32_t value) {
-    ini.WriteInteger(where.section, where.key, value);
+void Set(IniFile& ini, SettingKey where, std::int32_t value) {
+    ini.setInteger(where.section, where.key, value);
 }
 
-void Write(IniFile& ini, SettingKey where, bool flag) {
-    ini.WriteFlag(where.section, where.key, flag);
+void Set(IniFile& ini, SettingKey where, bool flag) {
+    ini.setFlag(where.section, where.key, flag);
 }
 
 template <std::size_t N>
@@ -64,5 +64,6 @@ void SaveIni(IniFile& ini, const MainSettings& settings, std::int32_t windowTop,
     saved.SavedTop = windowTop;
     saved.SavedLeft = windowLeft;
     for (const MainSetting& s : kMainSettings)
-        std::visit([&](auto member) { Write(ini, s.where, saved.*member); }, s.member);
+        std::visit([&](auto member) { Set(ini, s.where, saved.*member); }, s.member);
+    ini.save();
 }

@@ -24,6 +24,17 @@ bool SinkBecomes(const PulseServer& server, bool muted) {
     return server.sinkMuted() == muted;
 }
 
+RunOptions WithEnvironment(const EnvironmentChanges& environment) {
+    RunOptions options;
+    options.environment = environment;
+    return options;
+}
+
+// A run whose ALSA "default" is the test's own sound server.
+RunOptions Reaching(const PulseServer& server) {
+    return WithEnvironment(server.clientEnvironment());
+}
+
 struct MixerRun {
     MixerRun() { std::ofstream(prog.folder() + "Quorvel.ini", std::ios::binary) << "[Mute]\r\nID=0\r\n"; }
     std::string record() const { return MuteRecordPath(prog.runtimeDir()); }
@@ -39,7 +50,7 @@ TEST(ProgramMixer, SinkIsInvertedWhileTheProgramRunsAndSetBackAfterSigterm) {
         SCOPED_TRACE(mutedBefore);
         MixerRun rig;
         rig.server.setSinkMuted(mutedBefore);
-        ProgramRun run(rig.prog, {}, "", rig.server.clientEnvironment());
+        ProgramRun run(rig.prog, {}, Reaching(rig.server));
         ASSERT_TRUE(SinkBecomes(rig.server, !mutedBefore)) << run.errorOutput();
         EXPECT_TRUE(FileExists(rig.record()));
         run.signal(SIGTERM);
@@ -56,7 +67,7 @@ TEST(ProgramMixer, SinkIsInvertedWhileTheProgramRunsAndSetBackAfterSigterm) {
 TEST(ProgramMixer, KilledRunIsSetBackByTheNextStart) {
     MixerRun rig;
     {
-        ProgramRun killed(rig.prog, {}, "", rig.server.clientEnvironment());
+        ProgramRun killed(rig.prog, {}, Reaching(rig.server));
         ASSERT_TRUE(SinkBecomes(rig.server, true)) << killed.errorOutput();
         killed.signal(SIGKILL);
         ASSERT_EQ(killed.waitExit(30s), -SIGKILL);
@@ -64,7 +75,7 @@ TEST(ProgramMixer, KilledRunIsSetBackByTheNextStart) {
     ASSERT_TRUE(rig.server.sinkMuted());
     ASSERT_TRUE(FileExists(rig.record()));
 
-    ProgramRun next(rig.prog, {}, "", rig.server.clientEnvironment());
+    ProgramRun next(rig.prog, {}, Reaching(rig.server));
     ASSERT_TRUE(next.waitUntilRunning(20s)) << next.errorOutput();
     // The record turns into the new run's once it has set the old line back and read it afresh.
     const auto end = std::chrono::steady_clock::now() + 20s;
@@ -90,7 +101,7 @@ TEST(ProgramMixer, KilledRunIsSetBackByTheNextStart) {
 TEST(ProgramMixer, HungSoundServerNeverHoldsTheProgram) {
     MixerRun rig;
     rig.server.freeze();
-    ProgramRun run(rig.prog, {}, "", rig.server.clientEnvironment());
+    ProgramRun run(rig.prog, {}, Reaching(rig.server));
     ASSERT_TRUE(run.waitUntilRunning(20s)) << run.errorOutput();
     run.signal(SIGTERM);
     const auto start = std::chrono::steady_clock::now();
@@ -110,7 +121,7 @@ TEST(ProgramMixer, HungSoundServerNeverHoldsTheProgram) {
 TEST(ProgramMixer, NoSoundServerAtAll) {
     ProgramFolderFixture prog;
     std::ofstream(prog.folder() + "Quorvel.ini", std::ios::binary) << "[Mute]\r\nID=0\r\n";
-    ProgramRun run(prog, {}, "", {{"PULSE_SERVER", "unix:" + prog.runtimeDir() + "/no-server"}});
+    ProgramRun run(prog, {}, WithEnvironment({{"PULSE_SERVER", "unix:" + prog.runtimeDir() + "/no-server"}}));
     ASSERT_TRUE(run.waitUntilRunning(20s)) << run.errorOutput();
     run.signal(SIGTERM);
     EXPECT_EQ(run.waitExit(30s), 0);
