@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DecoderControl.h"
+#include "DecoderSound.h"
 #include "MpvHandle.h"
 #include "SeekTracker.h"
 
@@ -75,7 +76,10 @@ private:
     using Clock = std::chrono::steady_clock;
 
     void setFixedOptions();
+    void applyDecoderConf();
     void setUpVideo(bool voNull, const std::string& tvScreen);
+    void loadSound();
+    void saveSound();
     mpv_handle* requireHandle() const;
     bool hasClip() const { return clip.stage == Stage::Loaded || clip.stage == Stage::Ended; }
 
@@ -103,6 +107,7 @@ private:
     std::unique_ptr<VideoWindow> window;
     QPointer<QWidget> keyTarget;
     bool started = false;
+    std::optional<DecoderSoundFile> soundFile; // from DeviceStartUp until DeviceShutDown saves it
 
     std::string inputFileName;
     VideoOutput outputDevice = VideoOutput::Television;
