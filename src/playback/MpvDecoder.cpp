@@ -261,6 +261,7 @@ void MpvDecoder::failLoad(const std::string& path, const std::string& reason) {
 }
 
 void MpvDecoder::closeClip() {
+    mpvLog.newClip();
     if (handle && clip.generation != 0)
         for (const auto property : {observe::ClipProperty::TimePos, observe::ClipProperty::Duration,
                                     observe::ClipProperty::EofReached})

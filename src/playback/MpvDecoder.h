@@ -3,6 +3,7 @@
 #include "DecoderControl.h"
 #include "DecoderSound.h"
 #include "MpvHandle.h"
+#include "MpvLog.h"
 #include "SeekTracker.h"
 
 #include <QPointer>
@@ -116,6 +117,7 @@ private:
     Clip clip;
     std::unique_ptr<LengthScan> scan;
 
+    MpvLog mpvLog;
     SeekTracker seek;
     std::optional<std::int32_t> lastReported;   // what Position() returned last
     std::optional<std::int32_t> lastSeekTarget; // until Position() has reported where that seek landed
