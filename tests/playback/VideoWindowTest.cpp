@@ -1,6 +1,6 @@
-#include "Sanitizers.h"
 #include "VideoWindow.h"
 #include "DecoderRig.h"
+#include "Sanitizers.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
