@@ -1,6 +1,7 @@
 #include "MpvDecoder.h"
 
 #include "DecoderConf.h"
+#include "Deinterlace.h"
 #include "LengthScan.h"
 #include "MpvNames.h"
 #include "VideoWindow.h"
@@ -125,9 +126,18 @@ void MpvDecoder::DeviceStartUp() {
     started = true;
     std::string tvScreen;
     bool voNull = false;
+    Deinterlace deinterlace = Deinterlace::Interlaced;
     for (const DecoderOption& option : ReadDecoderConf(programFolder + "decoder.conf")) {
         if (option.name == kFsScreen) {
             tvScreen = option.value;
+            continue;
+        }
+        if (option.name == kDeinterlace) { // ours, not mpv's own, which would deinterlace every frame
+            if (const auto mode = ParseDeinterlace(option.value))
+                deinterlace = *mode;
+            else
+                std::cerr << "decoder.conf: deinterlace=" << option.value
+                          << " not taken (auto, yes or no): interlaced frames are deinterlaced\n";
             continue;
         }
         if (option.name == kVo)
@@ -137,7 +147,18 @@ void MpvDecoder::DeviceStartUp() {
             std::cerr << "decoder.conf: option " << option.name << " not taken: " << mpv_error_string(error)
                       << '\n';
     }
+    setUpDeinterlacing(deinterlace);
     setUpVideo(voNull, tvScreen);
+}
+
+// First in the chain, so that the user's own filters from decoder.conf see whole pictures.
+void MpvDecoder::setUpDeinterlacing(Deinterlace mode) {
+    const std::string filter = DeinterlaceFilter(mode);
+    if (filter.empty())
+        return;
+    const char* args[] = {"change-list", kVideoFilters, "pre", filter.c_str(), nullptr};
+    if (const int error = mpv_command(handle.get(), args); error < 0)
+        std::cerr << "Quorvel: interlaced clips will show combed: " << mpv_error_string(error) << '\n';
 }
 
 // The picture goes to our window, unless there is no screen to show it on or decoder.conf turns video off.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DecoderControl.h"
+#include "Deinterlace.h"
 #include "MpvHandle.h"
 #include "SeekTracker.h"
 
@@ -53,6 +54,8 @@ public:
     void setKeyTarget(QWidget* target);
     // Seeks sent to mpv so far, for tests and benchmarks of the "writing the position is no seek" rule.
     int seeksIssued() const { return seekCount; }
+    // libmpv itself, for tests and benchmarks that read back what it chose (filters, rates, pictures).
+    mpv_handle* mpvForInspection() const { return handle.get(); }
 
 private:
     enum class Stage { None, Loading, Loaded, Failed, Ended };
@@ -73,6 +76,7 @@ private:
     using Clock = std::chrono::steady_clock;
 
     void setFixedOptions();
+    void setUpDeinterlacing(Deinterlace mode);
     void setUpVideo(bool voNull, const std::string& tvScreen);
     mpv_handle* requireHandle() const;
     bool hasClip() const { return clip.stage == Stage::Loaded || clip.stage == Stage::Ended; }
