@@ -8,6 +8,8 @@ packages=(
     fonts-ipafont-gothic
     # tests and benchmarks: clips are made with ffmpeg; the reference player for the benchmarks
     libgtest-dev libgmock-dev ffmpeg mpv xvfb xauth
+    # xrandr: the picture tests split their X screen into a computer screen and a TV, as users have them
+    x11-xserver-utils
 )
 
 missing=()

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <chrono>
 #include <thread>
 
@@ -14,6 +15,13 @@ DecoderRig::DecoderRig(const std::string& extraConf) {
 void DecoderRig::run(const std::string& path) {
     decoder->setInputFileName(path);
     decoder->PlayerRun();
+}
+
+VideoWindow* FindVideoWindow() {
+    for (QWindow* window : QGuiApplication::topLevelWindows())
+        if (auto* video = qobject_cast<VideoWindow*>(window))
+            return video;
+    return nullptr;
 }
 
 void Pump(int ms) {

@@ -2,6 +2,7 @@
 
 #include "MpvDecoder.h"
 #include "TempDir.h"
+#include "VideoWindow.h"
 
 #include <functional>
 #include <memory>
@@ -17,6 +18,9 @@ public:
     TempDir folder;
     std::unique_ptr<MpvDecoder> decoder;
 };
+
+// The decoder's video window, when it made one.
+VideoWindow* FindVideoWindow();
 
 // Runs the event loop, through which mpv's events arrive, for about ms.
 void Pump(int ms);
