@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 #include <optional>
 #include <vector>
@@ -57,6 +58,46 @@ TEST(MpvDecoderDeinterlace, FieldRateForInterlacedClipsUnlessDecoderConfSaysOthe
             EXPECT_NEAR(PropertyDouble(mpv, "estimated-vf-fps").value_or(0), rate, rate * 0.02)
                 << clip << " with " << c.conf;
         }
+    }
+}
+
+// Deinterlacing holds a frame back until the next one comes; the positions, seeks, the end and the repeat
+// of an interlaced clip are those of any clip all the same.
+TEST(MpvDecoderDeinterlace, InterlacedClipsSeekEndAndRepeatAsAnyClip) {
+    for (const char* clip : {"i576tff.mpg", "i480bff.mpg"}) {
+        DecoderRig rig;
+        rig.run(ClipPath(clip));
+        const std::int32_t length = rig.decoder->Duration();
+        EXPECT_NEAR(length, 2000, 100) << clip;
+        rig.decoder->PlayerPause();
+        mpv_handle* mpv = rig.decoder->mpvForInspection();
+        for (const std::int32_t target : {1330, 400, 1010}) {
+            rig.decoder->setPosition(target);
+            const auto landed = [&] { return PropertyDouble(mpv, "time-pos").value_or(-1) * 1000; };
+            EXPECT_TRUE(PumpUntil(
+                [&] { return PropertyText(mpv, "seeking") == "no" && std::abs(landed() - target) <= 40; },
+                3000))
+                << clip << ": the seek to " << target << " landed at " << landed();
+            EXPECT_NEAR(rig.decoder->Position(), target, 40) << clip;
+        }
+        rig.decoder->PlayerRun();
+        rig.decoder->setPosition(length - 400);
+        EXPECT_TRUE(PumpUntil([&] { return rig.decoder->Position() == length; }, 4000))
+            << clip << " did not reach its end";
+
+        rig.decoder->setAutoRepeat(true);
+        rig.decoder->setPosition(length - 400);
+        std::int32_t last = rig.decoder->Position();
+        bool wrapped = false;
+        PumpUntil(
+            [&] {
+                const std::int32_t now = rig.decoder->Position();
+                wrapped = wrapped || now < last - 1000;
+                last = now;
+                return wrapped;
+            },
+            4000);
+        EXPECT_TRUE(wrapped) << clip << " did not repeat";
     }
 }
 
