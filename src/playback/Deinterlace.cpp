@@ -20,11 +20,10 @@ std::optional<Deinterlace> ParseDeinterlace(std::string_view value) {
     return std::nullopt;
 }
 
-// libavfilter's bwdif, one picture per field (send_field), each frame's own field order (parity=auto, so
-// top- and bottom-field-first frames alike). With deint=interlaced it passes a frame whose
-// progressive_frame flag is set as it is, at the frame's own rate, so a progressive clip or the progressive
-// stretch of a mixed one is not touched. bwdif interpolates the missing lines with less flicker and fewer
-// jagged edges than yadif, and on this machine's class of CPU it also costs less.
+// libavfilter's bwdif: one picture per field (send_field), in each frame's own field order (parity=auto),
+// so top- and bottom-field-first frames alike. With deint=interlaced a frame the stream flags progressive
+// goes through as it came, at its own rate: a progressive clip, or the progressive stretch of a mixed one,
+// is not touched. Why bwdif rather than yadif or another: docs/design.md.
 std::string DeinterlaceFilter(Deinterlace mode) {
     switch (mode) {
     case Deinterlace::Interlaced:
