@@ -99,7 +99,7 @@ double Compare(const char* title, const std::vector<Side>& sides, int rounds, co
     return used;
 }
 
-std::string ProgramFolder(const TempFolder& folder, const std::string& name, const std::string& probe,
+std::string ProgramFolder(const TempDir& folder, const std::string& name, const std::string& probe,
                           const std::string& conf) {
     const fs::path prog = folder.file(name);
     fs::create_directories(prog);

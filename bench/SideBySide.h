@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-class TempFolder;
+class TempDir;
 class XServer;
 
 // Programs run in turns, A B A B ..., so that all see the same machine; printed: each run, the medians,
@@ -25,7 +25,7 @@ double Compare(const char* title, const std::vector<Side>& sides, int rounds, co
 
 // A program folder in folder holding the given probe (a build of the real program) as "Quorvel" and the
 // given decoder.conf; returns the path of "Quorvel".
-std::string ProgramFolder(const TempFolder& folder, const std::string& name, const std::string& probe,
+std::string ProgramFolder(const TempDir& folder, const std::string& name, const std::string& probe,
                           const std::string& conf);
 
 // The video output mpv ends up with for these options on the clip, and its GL renderer: mpv's own choice

@@ -32,7 +32,7 @@ struct Arguments {
 
 // Interlaced MPEG-2 program streams with audio: a 50 pictures a second source woven into 25 frames a second,
 // top field first, coded as interlaced pictures (as broadcast and DVD clips are).
-std::string InterlacedClip(const TempFolder& folder, const std::string& name, const std::string& size,
+std::string InterlacedClip(const TempDir& folder, const std::string& name, const std::string& size,
                            int seconds, const std::string& bitrate) {
     const std::string path = folder.file(name);
     Ffmpeg("-f lavfi -i testsrc2=size=" + size +
@@ -44,7 +44,7 @@ std::string InterlacedClip(const TempFolder& folder, const std::string& name, co
 }
 
 // The test clips' diagonal stripes moving 8 pixels a field (see tests/support/make_clips.sh), 10 s.
-std::string StripesClip(const TempFolder& folder, const std::string& name, bool interlaced) {
+std::string StripesClip(const TempDir& folder, const std::string& name, bool interlaced) {
     const std::string path = folder.file(name);
     const std::string stripes =
         "nullsrc=size=720x576:rate=" + std::string(interlaced ? "50" : "25") +
@@ -67,7 +67,7 @@ Side MpvSide(const char* name, const std::string& mpv, std::vector<std::string> 
 }
 
 // The real program with the given decoder.conf, in a program folder of its own.
-Side QuorvelSide(const char* name, const TempFolder& folder, const std::string& conf,
+Side QuorvelSide(const char* name, const TempDir& folder, const std::string& conf,
                  const std::string& display) {
     static int folders = 0;
     const std::string prog = "prog" + std::to_string(++folders);
@@ -76,7 +76,7 @@ Side QuorvelSide(const char* name, const TempFolder& folder, const std::string& 
     return side;
 }
 
-void CpuSection(const TempFolder& folder, const std::string& mpv, const Arguments& args) {
+void CpuSection(const TempDir& folder, const std::string& mpv, const Arguments& args) {
     constexpr int kWidth = 1280, kHeight = 1024;
     const std::string sd = InterlacedClip(folder, "576i.mpg", "720x576", 30, "5M");
     const std::string hd = InterlacedClip(folder, "1080i.mpg", "1920x1080", 20, "15M");
@@ -148,7 +148,7 @@ CombFigures CombWhilePlaying(const Side& side, const std::string& display) {
             *std::max_element(combs.begin(), combs.end()), combs.size()};
 }
 
-void CombSection(const TempFolder& folder, const std::string& mpv) {
+void CombSection(const TempDir& folder, const std::string& mpv) {
     XServer server("3200x1080x24");
     server.splitIntoComputerAndTv();
     const std::string display = server.display();
@@ -207,7 +207,7 @@ int main(int argc, char** argv) {
     try {
         const Arguments args = Parse(argc, argv);
         const std::string mpv = FindProgram("mpv");
-        TempFolder folder;
+        TempDir folder;
         if (args.sections.count("cpu"))
             CpuSection(folder, mpv, args);
         if (args.sections.count("comb"))

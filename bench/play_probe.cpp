@@ -31,7 +31,7 @@ TForm1* FindPanel() {
 
 void CloseAtTheEnd() {
     TForm1* form = FindPanel();
-    if (!form || !form->transport().IsPlaying) {
+    if (!form || !form->transport().IsPlaying()) {
         std::fprintf(stderr, "play probe: the clip is not playing\n");
         std::_Exit(2);
     }

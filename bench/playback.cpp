@@ -25,7 +25,7 @@ namespace {
 
 constexpr int kScreenWidth = 1280, kScreenHeight = 1024;
 
-Clips MakeClips(const TempFolder& folder) {
+Clips MakeClips(const TempDir& folder) {
     Clips clips;
     clips.programStream = folder.file("ps720x576.mpg");
     clips.elementary = folder.file("es720x576.m2v");
@@ -43,7 +43,7 @@ struct Arguments {
     std::string hide; // handed to the probe as BENCH_PROBE_HIDE
 };
 
-void PlaySection(const TempFolder& folder, const Clips& clips, const std::string& mpvPath,
+void PlaySection(const TempDir& folder, const Clips& clips, const std::string& mpvPath,
                  const Arguments& args) {
     Side quorvel{
         "Quorvel",
@@ -59,7 +59,7 @@ void PlaySection(const TempFolder& folder, const Clips& clips, const std::string
             {quorvel, mpv}, args.rounds, nullptr, 1.00);
 }
 
-void DrawSection(const TempFolder& folder, const Clips& clips, const std::string& mpvPath,
+void DrawSection(const TempDir& folder, const Clips& clips, const std::string& mpvPath,
                  const Arguments& args) {
     // Our own Xvfb unless a display is given (xvfb-run, or a real one).
     std::unique_ptr<XServer> server;
@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
     try {
         const Arguments args = Parse(argc, argv);
         const std::string mpvPath = FindProgram("mpv");
-        TempFolder folder;
+        TempDir folder;
         const Clips clips = MakeClips(folder);
         std::printf("clips: %s (%.1f MB), %s (%.1f MB)\n", fs::path(clips.programStream).filename().c_str(),
                     static_cast<double>(fs::file_size(clips.programStream)) / 1e6,

@@ -183,10 +183,11 @@ void CountSeeks(const char* what, const std::string& clip, int playMs, const std
     NoDialogs dialogs;
     ClockRandom random;
     PrintingReporter errors;
-    TForm1 form({decoder, dialogs, random, errors, folder, folder + "Quorvel.ini", {clip}, "/"});
+    SignalAwareReporter reporter(errors);
+    TForm1 form({decoder, dialogs, random, reporter, folder, folder + "Quorvel.ini", {clip}, "/"});
     form.show();
     int ticks = 0;
-    QObject::connect(form.transport().controls().Timer1, &QTimer::timeout, [&ticks] { ++ticks; });
+    QObject::connect(&form.progressTimer().timer(), &QTimer::timeout, [&ticks] { ++ticks; });
     // A loop of our own: QCoreApplication::quit would close the panel, and with it the decoder, first.
     QEventLoop play;
     QTimer::singleShot(playMs, &play, &QEventLoop::quit);

@@ -119,7 +119,7 @@ void LoadOnce(TForm1& form, const std::string& path, Timings& t, int expected) {
 int main(int argc, char** argv) {
     try {
         const int lines = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100000;
-        TempFolder folder;
+        TempDir folder;
         const std::string bytes = PlaylistBytes(lines);
         const std::string list = folder.write("big.lst", bytes);
         const double megabytes = static_cast<double>(bytes.size()) / 1e6;
@@ -138,7 +138,8 @@ int main(int argc, char** argv) {
         PrintingReporter errors;
         const std::string prog = folder.path() + "/prog/";
         fs::create_directories(prog);
-        TForm1 form({decoder, dialogs, random, errors, prog, prog + "Quorvel.ini", {}, "/"});
+        SignalAwareReporter reporter(errors);
+        TForm1 form({decoder, dialogs, random, reporter, prog, prog + "Quorvel.ini", {}, "/"});
         form.show();
         LetTheViewCatchUp(form);
 

@@ -19,7 +19,7 @@ constexpr int Runs = 7;
 constexpr int ManyFiles = 20000;
 
 // A program folder holding the probe and a decoder.conf with the outputs off.
-std::string programFolder(const TempFolder& f) {
+std::string programFolder(const TempDir& f) {
     const fs::path prog = fs::path(f.path()) / "prog";
     fs::create_directories(prog);
     fs::copy_file(BENCH_PANEL_PROBE, prog / "Quorvel");
@@ -28,7 +28,7 @@ std::string programFolder(const TempFolder& f) {
 }
 
 // n names in one folder, all hard links to one small clip: real clips, no disk to speak of.
-std::vector<std::string> clipNames(const TempFolder& f, int n) {
+std::vector<std::string> clipNames(const TempDir& f, int n) {
     const fs::path clips = fs::path(f.path()) / "clips";
     fs::create_directories(clips);
     const fs::path first = clips / "clip00000.mpg";
@@ -70,7 +70,7 @@ double statSeconds(const std::string& folder, const std::vector<std::string>& na
 } // namespace
 
 int main() {
-    TempFolder f;
+    TempDir f;
     const std::string probe = programFolder(f);
     const std::map<std::string, std::string> env{{"QT_QPA_PLATFORM", "offscreen"},
                                                  {"XDG_RUNTIME_DIR", f.path()}};

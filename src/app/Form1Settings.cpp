@@ -1,39 +1,46 @@
 #include "Form1Settings.h"
 
 #include "IniFile.h"
+#include "Log.h"
 #include "ProgressTimer.h"
 #include "Transport.h"
-
-#include <QWidget>
 
 Form1Settings::Form1Settings(std::string settingsFile, Transport& t, ProgressTimer& p)
     : path(std::move(settingsFile)), transport(t), progress(p) {}
 
 MainSettings Form1Settings::current() const {
     MainSettings s = own;
-    s.ChomboMs = progress.ChomboMs;
-    s.ListPlayOn = transport.ListPlayOn;
-    s.ListRepeatOn = transport.ListRepeatOn;
+    s.ChomboMs = progress.ChomboMs();
+    s.ListPlayOn = transport.ListPlayOn();
+    s.ListRepeatOn = transport.ListRepeatOn();
     s.RandomOn = transport.RandomOn();
     return s;
 }
 
 void Form1Settings::apply(const MainSettings& s) {
     own = s;
-    progress.ChomboMs = s.ChomboMs;
-    transport.ListPlayOn = s.ListPlayOn;
-    transport.ListRepeatOn = s.ListRepeatOn;
-    transport.controls().imgRandom->setVisible(s.RandomOn);
+    progress.setChomboMs(s.ChomboMs);
+    transport.setListPlayFlags(s.ListPlayOn, s.ListRepeatOn);
+    transport.setRandomOn(s.RandomOn);
 }
 
 // A fresh read each time, so values saved by another writer since the last read take effect.
 void Form1Settings::LoadIni() {
     MainSettings s = current();
-    ::LoadIni(IniFile(path), s);
+    const IniFile ini(path);
+    if (ini.found().existsUnread()) {
+        qCWarning(lcFiles, "%s: cannot be read (%s); the settings in effect stay", path.c_str(),
+                  FileProblem(ini.found()).c_str());
+        if (!unreadThisRun && ini.found().mustBeKept())
+            unreadThisRun = ini.found();
+    }
+    ::LoadIni(ini, s);
     apply(s);
 }
 
 void Form1Settings::SaveIni(int windowTop, int windowLeft) {
+    if (unreadThisRun)
+        throw FileKeptError(path, *unreadThisRun);
     IniFile ini(path);
     ::SaveIni(ini, current(), windowTop, windowLeft);
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "MainSettings.h"
+#include "RegularFile.h"
 
+#include <optional>
 #include <string>
 
 class ProgressTimer;
@@ -16,12 +18,13 @@ public:
 
     // Reads every key, each with its current value as the default; nothing derived is recomputed.
     void LoadIni();
-    // Writes the window's nine keys, the place from where the window stands now. Throws SettingsWriteError.
+    // Writes the window's nine keys, the place from where the window stands now, in one replacement. Throws
+    // SettingsWriteError, or FileKeptError when a read of this run found the file there but unreadable: the
+    // settings in effect did not come from it, and writing them would wipe what it holds.
     void SaveIni(int windowTop, int windowLeft);
 
     // The values as they are in effect now.
     MainSettings current() const;
-    const std::string& file() const { return path; }
 
 private:
     void apply(const MainSettings& s);
@@ -30,4 +33,5 @@ private:
     Transport& transport;
     ProgressTimer& progress;
     MainSettings own; // the values no other component holds
+    std::optional<FileContents> unreadThisRun;
 };

@@ -1,6 +1,8 @@
 #include "Program.h"
 
 #include "Intake.h"
+#include "Log.h"
+#include "MessageBoxReporter.h"
 #include "MpvDecoder.h"
 #include "ProgramFolder.h"
 #include "QtFileDialogs.h"
@@ -29,6 +31,7 @@ void chooseHeadlessPlatform() {
 
 int RunProgram(int argc, char** argv, const std::function<void()>& onShown) {
     SignalClose::InstallHandlers();
+    InstallLogFormat();
     SingleInstance instance;
     if (!instance.acquired())
         return 0;

@@ -2,7 +2,6 @@
 
 #include "DecoderControl.h"
 #include "Intake.h"
-#include "PlaylistFile.h"
 #include "PlaylistPanel.h"
 #include "WindowPlacement.h"
 
@@ -11,59 +10,43 @@
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
-#include <QUrl>
-
-namespace {
-
-// The raw bytes of a drop's file list; Qt's own drags may carry only URLs, which encode losslessly too.
-std::string UriListBytes(const QMimeData& data) {
-    const QByteArray raw = data.data(QStringLiteral("text/uri-list"));
-    if (!raw.isEmpty())
-        return raw.toStdString();
-    std::string list;
-    for (const QUrl& url : data.urls())
-        list += url.toEncoded().toStdString() + "\r\n";
-    return list;
-}
-
-} // namespace
 
 TForm1::TForm1(Form1Services s)
-    : services(std::move(s)), reporter(&services.errors), ui(BuildForm1Layout(this)),
+    : services(std::move(s)), ui(BuildForm1Layout(this)), defaultList(services.programFolder),
       playlistEditor(new PlaylistPanel(
           entries, services.dialogs,
           {ui.ListBox, ui.BtAdd, ui.BtDel, ui.BtCls, ui.BtUp, ui.BtDown, ui.BtSave, ui.BtLoad}, this)),
-      player(services.decoder, entries, services.random,
+      progress(player, services.decoder, entries, *ui.lTime, services.errors),
+      player(services.decoder, entries, services.random, services.errors,
              {ui.SeekBar, ui.lTime, ui.lFileName, ui.imgPlay, ui.imgStop, ui.imgPause, ui.imgRepeat,
-              ui.imgListPlay, ui.imgListRepeat, ui.imgRandom, &Timer1}),
-      progress(player, services.decoder, entries), iniSettings(services.settingsFile, player, progress) {
+              ui.imgListPlay, ui.imgListRepeat, ui.imgRandom},
+             progress),
+      iniSettings(services.settingsFile, player, progress) {
     setWindowTitle(QStringLiteral("Quorvel"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(Form1ClientWidth, Form1ClientHeight);
-    Timer1.setInterval(100);
-    connectControls();
+    connectPlaylist();
     connectTransport();
     FormCreate();
 }
 
 TForm1::~TForm1() = default;
 
-void TForm1::connectControls() {
-    auto click = [this](QPushButton* button, auto handler) {
-        connect(button, &QPushButton::clicked, this, [this, handler] { on(handler); });
+void TForm1::connectPlaylist() {
+    auto click = [this](QPushButton* button, void (PlaylistPanel::*handler)()) {
+        connect(button, &QPushButton::clicked, this,
+                [this, handler] { on([this, handler] { (playlistEditor->*handler)(); }); });
     };
-    PlaylistPanel& p = *playlistEditor;
-    click(ui.BtUp, [&p] { p.BtUpClick(); });
-    click(ui.BtDown, [&p] { p.BtDownClick(); });
-    click(ui.BtDel, [&p] { p.BtDelClick(); });
-    click(ui.BtCls, [&p] { p.BtClsClick(); });
-    click(ui.BtAdd, [&p] { p.BtAddClick(); });
-    click(ui.BtSave, [&p] { p.BtSaveClick(); });
-    click(ui.BtLoad, [&p] { p.BtLoadClick(); });
+    click(ui.BtUp, &PlaylistPanel::BtUpClick);
+    click(ui.BtDown, &PlaylistPanel::BtDownClick);
+    click(ui.BtDel, &PlaylistPanel::BtDelClick);
+    click(ui.BtCls, &PlaylistPanel::BtClsClick);
+    click(ui.BtAdd, &PlaylistPanel::BtAddClick);
+    click(ui.BtSave, &PlaylistPanel::BtSaveClick);
+    click(ui.BtLoad, &PlaylistPanel::BtLoadClick);
 }
 
 void TForm1::connectTransport() {
@@ -81,22 +64,21 @@ void TForm1::connectTransport() {
     click(ui.btRandom, &Transport::btRandomClick);
     connect(playlistEditor, &PlaylistPanel::doubleClicked, this,
             [this] { on([this] { player.ListBoxDblClick(); }); });
-    connect(&Timer1, &QTimer::timeout, this, [this] { on([this] { progress.Timer1Timer(); }); });
-    // A seek the user makes with the bar has no handler around it to end; its failure is reported here.
-    player.reportError = [this](std::exception_ptr error) { ReportException(*reporter, error); };
 }
 
 // Start-up, in its fixed order. A failure is reported and skips the remaining steps; the window still
 // opens and runs.
 void TForm1::FormCreate() {
     on([this] {
-        Timer1.start();
+        progress.start(); // Timer1 runs from the window's creation; it acts only while a clip plays
         iniSettings.LoadIni();
         placeWindow();
         services.decoder.DeviceStartUp();
         player.ShowAutoRepeat();
         player.DeriveListPlayMode();
         setAcceptDrops(true);
+        // The board this panel was first built for needed a second start-up before its output could be
+        // switched; libmpv's backend takes the second call as the no-op it is.
         services.decoder.DeviceStartUp();
         TVout();
         entries.append(GetCommandLine(services.arguments, services.currentFolder));
@@ -110,12 +92,8 @@ void TForm1::autoplayOrLoadDefault() {
         entries.select(0);
         player.BtPlayClick();
     } else if (iniSettings.current().SaveLoadOn) {
-        LoadPlaylistInto(entries, defaultPlaylist());
+        defaultList.load(entries);
     }
-}
-
-std::string TForm1::defaultPlaylist() const {
-    return PlaylistPanel::DefaultPlaylistPath(services.programFolder);
 }
 
 // The saved place pulled inside the primary screen.
@@ -131,30 +109,27 @@ void TForm1::placeWindow() {
 void TForm1::TVout() {
     services.decoder.setVideoOutputDevice(VideoOutput::Television);
 }
-void TForm1::PCout() {
-    services.decoder.setVideoOutputDevice(VideoOutput::Computer);
-}
 
 // Shutdown. Each step runs even when one before it failed: a playlist that cannot be written must not
 // leave the decoder running or the settings unsaved.
 void TForm1::FormClose() {
     on([this] {
         if (iniSettings.current().SaveLoadOn)
-            WritePlaylistFile(defaultPlaylist(), entries.FileBox());
+            defaultList.save(entries);
     });
     on([this] { services.decoder.DeviceShutDown(); });
     on([this] { iniSettings.SaveIni(y(), x()); });
 }
 
 void TForm1::closeFromSignal() {
-    reporter = &stderrReporter;
+    services.errors.toStandardError();
     close();
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
     if (!closeDone) {
         closeDone = true;
-        Timer1.stop();
+        progress.stop();
         FormClose();
     }
     event->accept();
@@ -162,16 +137,11 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
-    if (event->mimeData()->hasUrls())
+    if (PlaylistPanel::AcceptsDrop(*event->mimeData()))
         event->acceptProposedAction();
 }
 
 void TForm1::dropEvent(QDropEvent* event) {
-    filesDropped(*event->mimeData());
+    on([&] { playlistEditor->WMDropFiles(*event->mimeData()); });
     event->acceptProposedAction();
-}
-
-void TForm1::filesDropped(const QMimeData& dropped) {
-    const std::string list = UriListBytes(dropped);
-    on([&] { playlistEditor->WMDropFiles(list); });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DefaultPlaylist.h"
 #include "ErrorReporter.h"
 #include "Form1Layout.h"
 #include "Form1Settings.h"
@@ -7,15 +8,12 @@
 #include "ProgressTimer.h"
 #include "Transport.h"
 
-#include <QTimer>
 #include <QWidget>
-#include <memory>
 #include <string>
 #include <vector>
 
 class DecoderControl;
 class FileDialogs;
-class QMimeData;
 class PlaylistPanel;
 class RandomSource;
 
@@ -24,16 +22,17 @@ struct Form1Services {
     DecoderControl& decoder;
     FileDialogs& dialogs;
     RandomSource& random;
-    ErrorReporter& errors;
+    // Boxes until a signal asks the program to close, standard error from then on.
+    SignalAwareReporter& errors;
     std::string programFolder; // ends in "/"
     std::string settingsFile;
     std::vector<std::string> arguments;
     std::string currentFolder;
 };
 
-// The operator's panel: composes the playlist, transport and display components, places the controls,
-// and runs the start-up and shutdown sequences. Every Qt event reaches a component's handler through
-// Guarded, so a failure is reported and the handler ends there.
+// The operator's panel (Form1): composes the playlist, transport and display components, places the
+// controls, connects their events to the handlers, and runs the start-up and shutdown sequences. Every Qt
+// event reaches a component's handler through Guarded, so a failure is reported and the handler ends there.
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
@@ -44,13 +43,10 @@ public:
     void FormCreate();
     void FormClose();
     void TVout();
-    void PCout();
 
     // A close asked for by SIGTERM, SIGINT or SIGHUP: the same sequence as the close box, with its errors
     // on standard error instead of a box nobody may be there to answer.
     void closeFromSignal();
-    // Files dropped on the window.
-    void filesDropped(const QMimeData& data);
 
     Playlist& playlist() { return entries; }
     const Form1Controls& controls() const { return ui; }
@@ -58,6 +54,7 @@ public:
     Transport& transport() { return player; }
     ProgressTimer& progressTimer() { return progress; }
     Form1Settings& settings() { return iniSettings; }
+    // Whether the shutdown sequence has run (tests check a close went through it).
     bool closed() const { return closeDone; }
 
 protected:
@@ -67,23 +64,21 @@ protected:
 
 private:
     template <class Handler> void on(Handler&& handler) {
-        Guarded(*reporter, std::forward<Handler>(handler));
+        Guarded(services.errors, std::forward<Handler>(handler));
     }
-    void connectControls();
+    void connectPlaylist();
     void connectTransport();
     void placeWindow();
     void autoplayOrLoadDefault();
-    std::string defaultPlaylist() const;
 
     Form1Services services;
-    ErrorReporter* reporter;
-    StderrReporter stderrReporter;
     Form1Controls ui;
     Playlist entries;
+    DefaultPlaylist defaultList;
     PlaylistPanel* playlistEditor;
-    QTimer Timer1;
-    Transport player;
+    // Declared before the transport it ticks: each is built with a reference to the other.
     ProgressTimer progress;
+    Transport player;
     Form1Settings iniSettings;
     bool closeDone = false;
 };

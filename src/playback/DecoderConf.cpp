@@ -1,7 +1,7 @@
 #include "DecoderConf.h"
 
-#include <fstream>
-#include <sstream>
+#include "Log.h"
+#include "RegularFile.h"
 
 namespace {
 
@@ -42,10 +42,9 @@ std::vector<DecoderOption> ParseDecoderConf(std::string_view text) {
 }
 
 std::vector<DecoderOption> ReadDecoderConf(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return {};
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseDecoderConf(text.str());
+    const FileContents contents = ReadRegularFile(path);
+    if (contents.existsUnread())
+        qCWarning(lcDecoder, "%s cannot be read (%s); the decoder starts without its options", path.c_str(),
+                  FileProblem(contents).c_str());
+    return ParseDecoderConf(contents.bytes);
 }

@@ -16,5 +16,6 @@ struct DecoderOption {
 // pair of double quotes around a value removed. A bare name means "yes", as in mpv's own configuration files.
 std::vector<DecoderOption> ParseDecoderConf(std::string_view text);
 
-// A missing or unreadable file holds no options.
+// A missing or unreadable file holds no options; one that is there but cannot be read (a FIFO, a device,
+// no permission) is said in the log.
 std::vector<DecoderOption> ReadDecoderConf(const std::string& path);

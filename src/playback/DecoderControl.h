@@ -26,6 +26,9 @@ enum class VideoOutput : int {
 // The player the panel drives. Times are signed 32-bit milliseconds. Operations that the panel relies on
 // (running, pausing, stopping, the clip properties) throw DecoderError when the decoder refuses them; the
 // Device* operations never throw, as their results are not looked at.
+//
+// Everything is called on the GUI thread. Reads and writes of properties return at once; the calls that
+// wait for the decoder say so below, with the longest they may take.
 class DecoderControl {
 public:
     virtual ~DecoderControl() = default;
@@ -44,6 +47,7 @@ public:
 
     // True: the decoder repeats the clip by itself, seamlessly.
     virtual bool AutoRepeat() = 0;
+    // Blocks until the decoder reports the new value, at most a second.
     virtual void setAutoRepeat(bool on) = 0;
 
     virtual VideoOutput VideoOutputDevice() const = 0;
@@ -57,9 +61,13 @@ public:
     virtual std::int16_t DeviceGetMute() = 0; // non-zero: muted
     virtual void DeviceSetMute(std::int16_t mute) = 0;
 
-    // Blocking: returns once the clip named by InputFileName is loaded and running, so Duration is known;
-    // after PlayerPause it resumes the loaded clip instead.
+    // Blocks until the clip named by InputFileName is loaded and running, so Duration is known: at most ten
+    // seconds for the decoder to open it, and for an elementary stream, whose length only a scan of the
+    // whole file gives, up to thirty more for the scan. After PlayerPause it resumes the loaded clip
+    // instead, blocking until the decoder reports it running, at most a second.
     virtual void PlayerRun() = 0;
+    // Blocks until the decoder reports the pause, at most a second.
     virtual void PlayerPause() = 0;
+    // Returns at once; the clip is closed.
     virtual void PlayerStop() = 0;
 };

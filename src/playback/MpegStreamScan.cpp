@@ -1,5 +1,7 @@
 #include "MpegStreamScan.h"
 
+#include "RegularFile.h"
+
 #include <bit>
 #include <cerrno>
 #include <cmath>
@@ -245,27 +247,9 @@ std::optional<std::int64_t> MpegStreamScan::lengthMs() const {
     return std::llround(msBefore) + atRate;
 }
 
-namespace {
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int descriptor) : fd(descriptor) {}
-    ~FileDescriptor() {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd; }
-
-private:
-    int fd;
-};
-
-} // namespace
-
 std::optional<std::int64_t> MpegVideoFileLengthMs(const std::string& path, std::stop_token stop) {
-    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    int error = 0;
+    const UniqueFd file = OpenRegularFile(path, error);
     if (file.get() < 0)
         return std::nullopt;
     ::posix_fadvise(file.get(), 0, 0, POSIX_FADV_SEQUENTIAL);

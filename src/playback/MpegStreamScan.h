@@ -21,7 +21,7 @@ public:
 
     // Empty when no sequence header with a valid frame rate was found, or the stream is not elementary.
     std::optional<std::int64_t> lengthMs() const;
-    // Pictures counted so far (those after the first sequence header).
+    // Pictures counted so far (those after the first sequence header); tests check the count with it.
     std::int64_t pictures() const { return pictureCount; }
     // Pack or PES start codes after the first sequence header: a program stream, not an elementary one.
     bool systemStream() const { return system; }

@@ -3,6 +3,7 @@
 #include "DecoderConf.h"
 #include "Deinterlace.h"
 #include "LengthScan.h"
+#include "Log.h"
 #include "MpvNames.h"
 #include "VideoWindow.h"
 
@@ -10,7 +11,6 @@
 #include <QObject>
 #include <algorithm>
 #include <cmath>
-#include <iostream>
 #include <limits>
 
 using namespace std::chrono_literals;
@@ -96,6 +96,8 @@ MpvDecoder::MpvDecoder(std::string folder)
     setFixedOptions();
     if (const int error = mpv_initialize(handle.get()); error < 0)
         throw DecoderUnavailable(std::string("libmpv could not be initialised: ") + mpv_error_string(error));
+    // mpv's own warnings and errors reach our log, so a clip that fails says why on standard error too.
+    mpv_request_log_messages(handle.get(), "warn");
     mpv_observe_property(handle.get(), observe::kPause, kPause, MPV_FORMAT_FLAG);
     mpv_observe_property(handle.get(), observe::kLoopFile, kLoopFile, MPV_FORMAT_STRING);
     mpv_set_wakeup_callback(handle.get(), &MpvDecoder::onWakeup, this);
@@ -136,16 +138,18 @@ void MpvDecoder::DeviceStartUp() {
             if (const auto mode = ParseDeinterlace(option.value))
                 deinterlace = *mode;
             else
-                std::cerr << "decoder.conf: deinterlace=" << option.value
-                          << " not taken (auto, yes or no): interlaced frames are deinterlaced\n";
+                qCWarning(lcDecoder,
+                          "decoder.conf: deinterlace=%s not taken (auto, yes or no): interlaced "
+                          "frames are deinterlaced",
+                          option.value.c_str());
             continue;
         }
         if (option.name == kVo)
             voNull = option.value == kNullOutput;
         if (const int error = mpv_set_option_string(handle.get(), option.name.c_str(), option.value.c_str());
             error < 0)
-            std::cerr << "decoder.conf: option " << option.name << " not taken: " << mpv_error_string(error)
-                      << '\n';
+            qCWarning(lcDecoder, "decoder.conf: option %s not taken: %s", option.name.c_str(),
+                      mpv_error_string(error));
     }
     setUpDeinterlacing(deinterlace);
     setUpVideo(voNull, tvScreen);
@@ -158,7 +162,7 @@ void MpvDecoder::setUpDeinterlacing(Deinterlace mode) {
         return;
     const char* args[] = {"change-list", kVideoFilters, "pre", filter.c_str(), nullptr};
     if (const int error = mpv_command(handle.get(), args); error < 0)
-        std::cerr << "Quorvel: interlaced clips will show combed: " << mpv_error_string(error) << '\n';
+        qCWarning(lcDecoder, "interlaced clips will show combed: %s", mpv_error_string(error));
 }
 
 // The picture goes to our window, unless there is no screen to show it on or decoder.conf turns video off.
@@ -240,7 +244,7 @@ void MpvDecoder::loadBlocking() {
 void MpvDecoder::awaitLength() {
     clip.scannedMs = scan->wait(Clock::now() + kScanTimeout);
     if (!clip.scannedMs)
-        std::cerr << "Quorvel: the length of " << clip.path << " could not be found; it may end early\n";
+        qCWarning(lcDecoder, "the length of %s could not be found; it may end early", clip.path.c_str());
 }
 
 void MpvDecoder::failLoad(const std::string& path, const std::string& reason) {

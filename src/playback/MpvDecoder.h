@@ -54,6 +54,8 @@ public:
     void setKeyTarget(QWidget* target);
     // Seeks sent to mpv so far, for tests and benchmarks of the "writing the position is no seek" rule.
     int seeksIssued() const { return seekCount; }
+    // Whether the last seek has yet to land (Position reports its target meanwhile); for tests.
+    bool seekInFlight() { return seek.inFlight(Clock::now()); }
     // libmpv itself, for tests and benchmarks that read back what it chose (filters, rates, pictures).
     mpv_handle* mpvForInspection() const { return handle.get(); }
 

@@ -1,13 +1,13 @@
 // The decoder's side of mpv's event stream: the wakeup callback, the drain, and the handling of each event.
 #include "MpvDecoder.h"
 
+#include "Log.h"
 #include "MpvNames.h"
 #include "VideoWindow.h"
 
 #include <QMetaObject>
 #include <QObject>
 #include <algorithm>
-#include <iostream>
 #include <string_view>
 
 namespace {
@@ -36,6 +36,15 @@ std::string EndReason(const mpv_event_end_file& end) {
     return "ended for an unknown reason";
 }
 
+// One line of mpv's log, without the line end mpv puts at its end.
+void logMessage(const mpv_event_log_message& message) {
+    std::string_view text = message.text ? message.text : "";
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.remove_suffix(1);
+    qCWarning(lcDecoder, "mpv %s: %.*s", message.prefix ? message.prefix : "", static_cast<int>(text.size()),
+              text.data());
+}
+
 } // namespace
 
 // On one of mpv's threads: only queue a drain onto the GUI thread, once until it has run.
@@ -57,9 +66,9 @@ void MpvDecoder::drainEvents() noexcept {
             handleEvent(*event);
         }
     } catch (const std::exception& error) {
-        std::cerr << "Quorvel: decoder event: " << error.what() << '\n';
+        qCWarning(lcDecoder, "decoder event: %s", error.what());
     } catch (...) {
-        std::cerr << "Quorvel: decoder event failed\n";
+        qCWarning(lcDecoder, "decoder event failed");
     }
 }
 
@@ -84,7 +93,6 @@ void MpvDecoder::handleEvent(const mpv_event& event) {
     switch (event.event_id) {
     case MPV_EVENT_NONE:
     case MPV_EVENT_SHUTDOWN: // only a quit command would end mpv's core, and nothing of ours sends one
-    case MPV_EVENT_LOG_MESSAGE:
     case MPV_EVENT_GET_PROPERTY_REPLY:
     case MPV_EVENT_SET_PROPERTY_REPLY:
     case MPV_EVENT_IDLE:
@@ -118,8 +126,11 @@ void MpvDecoder::handleEvent(const mpv_event& event) {
     case MPV_EVENT_PROPERTY_CHANGE:
         handlePropertyChange(event.reply_userdata, *static_cast<const mpv_event_property*>(event.data));
         return;
+    case MPV_EVENT_LOG_MESSAGE:
+        logMessage(*static_cast<const mpv_event_log_message*>(event.data));
+        return;
     case MPV_EVENT_QUEUE_OVERFLOW:
-        std::cerr << "Quorvel: decoder events were lost\n";
+        qCWarning(lcDecoder, "decoder events were lost");
         return;
     }
 }

@@ -1,5 +1,7 @@
 #include "VideoWindow.h"
 
+#include "Log.h"
+
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -9,7 +11,6 @@
 #include <QScreen>
 #include <algorithm>
 #include <charconv>
-#include <iostream>
 #include <memory>
 #include <mpv/render_gl.h>
 #include <optional>
@@ -177,7 +178,7 @@ void VideoWindow::startRenderer() {
     gl = std::make_unique<QOpenGLContext>();
     gl->setFormat(requestedFormat());
     if (!gl->create() || !gl->makeCurrent(this)) {
-        std::cerr << "Quorvel: no video picture: no OpenGL context\n";
+        qCWarning(lcVideo, "no video picture: no OpenGL context");
         return;
     }
     mpv_opengl_init_params init{GetProcAddress, nullptr};
@@ -191,7 +192,7 @@ void VideoWindow::startRenderer() {
     params.push_back({MPV_RENDER_PARAM_INVALID, nullptr});
     mpv_render_context* created = nullptr;
     if (const int error = mpv_render_context_create(&created, mpv, params.data()); error < 0) {
-        std::cerr << "Quorvel: no video picture: " << mpv_error_string(error) << '\n';
+        qCWarning(lcVideo, "no video picture: %s", mpv_error_string(error));
         return;
     }
     render.reset(created);

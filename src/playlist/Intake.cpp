@@ -1,5 +1,6 @@
 #include "Intake.h"
 
+#include "AsciiCase.h"
 #include "LongName.h"
 #include "PathParts.h"
 
@@ -9,18 +10,6 @@
 #include <unistd.h>
 
 namespace {
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size())
-        return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        const char c = text[i];
-        const char lowered = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-        if (lowered != prefix[i])
-            return false;
-    }
-    return true;
-}
 
 int HexValue(char c) {
     if (c >= '0' && c <= '9')
@@ -60,7 +49,7 @@ std::optional<std::string> LocalFilePath(std::string_view uri) {
     if (rest.starts_with("//")) {
         const auto pathStart = std::min(rest.find('/', 2), rest.size());
         const std::string_view host = rest.substr(2, pathStart - 2);
-        if (!host.empty() && !(host.size() == 9 && StartsWithNoCase(host, "localhost")))
+        if (!host.empty() && !EqualNoCase(host, "localhost"))
             return std::nullopt;
         rest = rest.substr(pathStart);
     }

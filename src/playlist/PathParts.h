@@ -8,10 +8,6 @@
 // The text after the last "/"; the whole path without one; empty when the path ends in "/".
 std::string FileNamePart(std::string_view path);
 
-// The path up to its last "/", without that "/" unless it is the root or follows another "/";
-// empty without a "/".
-std::string DirectoryPart(std::string_view path);
-
 // Whether a path names an MPEG clip: the last four bytes of its file-name part, ASCII capitals lowered,
 // are one of ".mpg", ".m2v", ".m2p", ".dat", ".vob", ".mpv", ".mps", ".pss", ".vro" or "mpeg".
 bool IsMpegName(std::string_view path);

@@ -15,8 +15,8 @@ void Playlist::select(int index) {
 }
 
 void Playlist::append(std::string path) {
-    names.push_back(FileNamePart(path));
-    paths.push_back(std::move(path));
+    fileNames.push_back(FileNamePart(path));
+    fullPaths.push_back(std::move(path));
     if (listener)
         listener->entriesAppended(count() - 1, count() - 1);
 }
@@ -25,15 +25,15 @@ void Playlist::append(std::vector<std::string> newPaths) {
     if (newPaths.empty())
         return;
     const int first = count();
-    const std::size_t needed = paths.size() + newPaths.size();
+    const std::size_t needed = fullPaths.size() + newPaths.size();
     // Grow geometrically, so many small appends stay linear, but in one step for a big one.
-    if (needed > paths.capacity()) {
-        paths.reserve(std::max(needed, 2 * paths.capacity()));
-        names.reserve(paths.capacity());
+    if (needed > fullPaths.capacity()) {
+        fullPaths.reserve(std::max(needed, 2 * fullPaths.capacity()));
+        fileNames.reserve(fullPaths.capacity());
     }
     for (auto& path : newPaths) {
-        names.push_back(FileNamePart(path));
-        paths.push_back(std::move(path));
+        fileNames.push_back(FileNamePart(path));
+        fullPaths.push_back(std::move(path));
     }
     if (listener)
         listener->entriesAppended(first, count() - 1);
@@ -64,8 +64,8 @@ bool Playlist::deleteSelected() {
     const int i = selection;
     if (i < 0)
         return false;
-    paths.erase(paths.begin() + i);
-    names.erase(names.begin() + i);
+    fullPaths.erase(fullPaths.begin() + i);
+    fileNames.erase(fileNames.begin() + i);
     const int n = count();
     selection = n == 0 ? -1 : (i == n ? i - 1 : i);
     if (listener) {
@@ -78,10 +78,10 @@ bool Playlist::deleteSelected() {
 }
 
 bool Playlist::clear() {
-    if (paths.empty())
+    if (fullPaths.empty())
         return false;
-    paths.clear();
-    names.clear();
+    fullPaths.clear();
+    fileNames.clear();
     const bool wasSelected = std::exchange(selection, -1) >= 0;
     if (listener) {
         listener->entriesCleared();
@@ -105,8 +105,8 @@ void Playlist::stepPrevious() {
 // The selected entry and the one at other change places, and the selection goes along with it.
 void Playlist::swapSelected(int other) {
     const int from = selection;
-    std::swap(paths[from], paths[other]);
-    std::swap(names[from], names[other]);
+    std::swap(fullPaths[from], fullPaths[other]);
+    std::swap(fileNames[from], fileNames[other]);
     selection = other;
     if (listener) {
         listener->entriesSwapped(from, other);

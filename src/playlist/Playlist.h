@@ -16,15 +16,16 @@ public:
     virtual void selectionChanged(int index) = 0;
 };
 
-// The playlist: entry i is FileBox()[i], the full path as bytes, and ListBox()[i], its file-name part.
-// Both always have the same length and order and share one selected index (-1: none). Paths are never
-// sorted, checked for duplicates or changed.
+// The playlist: the FileBox/ListBox pair. Entry i is paths()[i], the full path as bytes (the FileBox), and
+// names()[i], its file-name part (the ListBox, which the list widget shows). Both always have the same length
+// and order and share one selected index (-1: none). Paths are never sorted, checked for duplicates or
+// changed.
 class Playlist {
 public:
-    const std::vector<std::string>& FileBox() const { return paths; }
-    const std::vector<std::string>& ListBox() const { return names; }
-    int count() const { return static_cast<int>(paths.size()); }
-    bool empty() const { return paths.empty(); }
+    const std::vector<std::string>& paths() const { return fullPaths; }
+    const std::vector<std::string>& names() const { return fileNames; }
+    int count() const { return static_cast<int>(fullPaths.size()); }
+    bool empty() const { return fullPaths.empty(); }
     int selected() const { return selection; }
 
     // Like a list box: an index outside the entries means no selection. Selecting from code is no click.
@@ -52,8 +53,8 @@ public:
 private:
     void swapSelected(int other);
 
-    std::vector<std::string> paths;
-    std::vector<std::string> names;
+    std::vector<std::string> fullPaths;
+    std::vector<std::string> fileNames;
     int selection = -1;
     PlaylistListener* listener = nullptr;
 };

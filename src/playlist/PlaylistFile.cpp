@@ -1,48 +1,16 @@
 #include "PlaylistFile.h"
 
+#include "AsciiCase.h"
 #include "AtomicWrite.h"
 #include "PathParts.h"
 #include "Playlist.h"
-#include "UniqueFd.h"
+#include "RegularFile.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <system_error>
-#include <unistd.h>
 #include <utility>
 
 namespace {
-
-PlaylistFileError CannotOpen(const std::string& path) {
-    return PlaylistFileError("ファイル " + path + " は開けません");
-}
-
-std::string ReadAll(const std::string& path) {
-    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    struct stat st {};
-    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0)
-        throw CannotOpen(path);
-    std::string bytes;
-    // The size is a hint only: the file may change while it is read, and some files report none.
-    bytes.resize(static_cast<std::size_t>(std::max<off_t>(st.st_size, 0)) + 1);
-    std::size_t filled = 0;
-    for (;;) {
-        if (filled == bytes.size())
-            bytes.resize(bytes.size() * 2);
-        const ssize_t n = ::read(fd.get(), bytes.data() + filled, bytes.size() - filled);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            throw CannotOpen(path);
-        if (n == 0)
-            break;
-        filled += static_cast<std::size_t>(n);
-    }
-    bytes.resize(filled);
-    return bytes;
-}
 
 // Calls take(line) for each line, as a view into bytes, so callers copy only the lines they keep.
 template <class Take> void ForEachLine(std::string_view bytes, Take take) {
@@ -56,11 +24,12 @@ template <class Take> void ForEachLine(std::string_view bytes, Take take) {
     }
 }
 
-// An upper bound on the number of lines, to reserve once.
-std::size_t MaxLines(std::string_view bytes) {
-    return static_cast<std::size_t>(
-               std::count_if(bytes.begin(), bytes.end(), [](char c) { return c == '\n' || c == '\r'; })) +
-           1;
+// How many lines pass keep: counted first, so the list is reserved by what the file holds. Reserving by
+// its line ends instead would set aside room for a string per line end, gigabytes for a file of line ends.
+template <class Keep> std::size_t CountLines(std::string_view bytes, Keep keep) {
+    std::size_t count = 0;
+    ForEachLine(bytes, [&](std::string_view line) { count += keep(line) ? 1 : 0; });
+    return count;
 }
 
 // A path with CR, LF or a zero byte would read back as other entries, or end the text early. One pass
@@ -74,20 +43,30 @@ bool FitsOnOneLine(std::string_view entry) {
 
 std::vector<std::string> SplitPlaylistLines(std::string_view bytes) {
     std::vector<std::string> lines;
-    lines.reserve(MaxLines(bytes));
+    lines.reserve(CountLines(bytes, [](std::string_view) { return true; }));
     ForEachLine(bytes, [&](std::string_view line) { lines.emplace_back(line); });
     return lines;
 }
 
-std::vector<std::string> ReadPlaylistFile(const std::string& path) {
-    const std::string bytes = ReadAll(path);
+std::vector<std::string> PlaylistEntries(std::string_view bytes) {
     std::vector<std::string> entries;
-    entries.reserve(MaxLines(bytes));
+    entries.reserve(CountLines(bytes, IsMpegName));
     ForEachLine(bytes, [&](std::string_view line) {
         if (IsMpegName(line))
             entries.emplace_back(line);
     });
     return entries;
+}
+
+std::string CannotOpenMessage(const std::string& path) {
+    return "ファイル " + path + " は開けません";
+}
+
+std::vector<std::string> ReadPlaylistFile(const std::string& path) {
+    const FileContents contents = ReadRegularFile(path);
+    if (!contents.read())
+        throw PlaylistFileError(CannotOpenMessage(path));
+    return PlaylistEntries(contents.bytes);
 }
 
 void WritePlaylistFile(const std::string& path, const std::vector<std::string>& paths) {
@@ -111,16 +90,17 @@ void WritePlaylistFile(const std::string& path, const std::vector<std::string>& 
 
 void LoadPlaylistInto(Playlist& playlist, const std::string& path) {
     playlist.clear();
-    playlist.append(ReadPlaylistFile(path));
+    FillPlaylist(playlist, ReadPlaylistFile(path));
+}
+
+void FillPlaylist(Playlist& playlist, std::vector<std::string> entries) {
+    playlist.clear();
+    playlist.append(std::move(entries));
     playlist.select(0);
 }
 
 std::string WithListExtension(std::string path) {
-    std::string tail = path.substr(path.size() - std::min<std::size_t>(path.size(), 4));
-    for (char& c : tail)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    if (tail != ".lst")
+    if (!EndsWithNoCase(path, ".lst"))
         path += ".lst";
     return path;
 }

@@ -1,39 +1,15 @@
 #include "IniFile.h"
 
+#include "AsciiCase.h"
 #include "AtomicWrite.h"
+#include "RegularFile.h"
 
-#include <cerrno>
 #include <charconv>
-#include <fcntl.h>
 #include <limits>
 #include <system_error>
-#include <unistd.h>
 #include <utility>
 
 namespace {
-
-// The whole file, or nothing when it cannot be read: reading settings never fails.
-std::string ReadWholeFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return {};
-    std::string bytes;
-    char buffer[8192];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n == 0)
-            break;
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            bytes.clear();
-            break;
-        }
-        bytes.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return bytes;
-}
 
 template <typename Number> std::optional<Number> ParseWhole(std::string_view digits, int base) {
     Number value{};
@@ -54,28 +30,18 @@ std::optional<std::int32_t> ParseInteger(std::string_view value) {
     return ParseWhole<std::int32_t>(value, 10);
 }
 
-char LowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (LowerAscii(a[i]) != LowerAscii(b[i]))
-            return false;
-    return true;
-}
-
 } // namespace
 
 SettingsWriteError::SettingsWriteError(const std::string& path)
     : std::runtime_error(path + " に書き込めません") {}
 
 IniFile::IniFile(std::string path)
-    : m_path(std::move(path)), m_bytes(ReadWholeFile(m_path)), m_layout(ParseIniLayout(m_bytes)) {}
+    : m_path(std::move(path)), m_found(ReadRegularFile(m_path)), m_bytes(m_found.bytes),
+      m_savedBytes(m_bytes), m_layout(ParseIniLayout(m_bytes)) {
+    m_found.bytes.clear(); // kept once, in m_bytes
+}
 
-std::optional<std::int32_t> IniFile::readInteger(std::string_view section, std::string_view key) const {
+std::optional<std::int32_t> IniFile::storedInteger(std::string_view section, std::string_view key) const {
     const IniSection* found = findSection(section);
     const IniKeyLine* line = found ? findKey(*found, key) : nullptr;
     if (!line)
@@ -84,19 +50,29 @@ std::optional<std::int32_t> IniFile::readInteger(std::string_view section, std::
 }
 
 std::int32_t IniFile::ReadInteger(std::string_view section, std::string_view key, std::int32_t def) const {
-    return readInteger(section, key).value_or(def);
+    return storedInteger(section, key).value_or(def);
 }
 
 bool IniFile::ReadFlag(std::string_view section, std::string_view key, bool def) const {
     return ReadInteger(section, key, def ? 1 : 0) != 0;
 }
 
+void IniFile::setInteger(std::string_view section, std::string_view key, std::int32_t value) {
+    setValue(section, key, std::to_string(value));
+}
+
+void IniFile::setFlag(std::string_view section, std::string_view key, bool value) {
+    setValue(section, key, value ? "1" : "0");
+}
+
 void IniFile::WriteInteger(std::string_view section, std::string_view key, std::int32_t value) {
-    writeValue(section, key, std::to_string(value));
+    setInteger(section, key, value);
+    save();
 }
 
 void IniFile::WriteFlag(std::string_view section, std::string_view key, bool value) {
-    writeValue(section, key, value ? "1" : "0");
+    setFlag(section, key, value);
+    save();
 }
 
 const IniSection* IniFile::findSection(std::string_view name) const {
@@ -117,41 +93,57 @@ std::string_view IniFile::text(IniSpan span) const {
     return std::string_view(m_bytes).substr(span.begin, span.end - span.begin);
 }
 
-void IniFile::writeValue(std::string_view section, std::string_view key, std::string_view value) {
-    std::string updated = withValue(section, key, value);
-    try {
-        WriteFileAtomically(m_path, updated);
-    } catch (const std::system_error&) {
-        throw SettingsWriteError(m_path);
+void IniFile::setValue(std::string_view section, std::string_view key, std::string_view value) {
+    // The file's bytes are kept once per save, not once per change: a large file stays cheap to edit.
+    if (!m_unsaved) {
+        m_savedBytes = m_bytes;
+        m_unsaved = true;
     }
-    m_bytes = std::move(updated);
+    applyValue(section, key, value);
     m_layout = ParseIniLayout(m_bytes);
 }
 
-std::string IniFile::withValue(std::string_view section, std::string_view key, std::string_view value) const {
-    const IniSection* found = findSection(section);
-    if (!found)
-        return withNewSection(section, key, value);
-    std::string updated = m_bytes;
-    if (const IniKeyLine* line = findKey(*found, key)) {
-        updated.replace(line->value.begin, line->value.end - line->value.begin, value);
-        return updated;
+void IniFile::save() {
+    if (!m_unsaved)
+        return;
+    if (m_found.mustBeKept()) {
+        restoreSaved();
+        throw FileKeptError(m_path, m_found);
     }
+    try {
+        WriteFileAtomically(m_path, m_bytes);
+    } catch (const std::system_error&) {
+        restoreSaved();
+        throw SettingsWriteError(m_path);
+    }
+    m_unsaved = false;
+    std::string().swap(m_savedBytes);
+}
+
+void IniFile::restoreSaved() {
+    m_bytes = std::move(m_savedBytes);
+    m_unsaved = false;
+    m_layout = ParseIniLayout(m_bytes);
+}
+
+// Edits the bytes where they stand: the value replaced, or a key line after the section's last key line,
+// or a new section at the end.
+void IniFile::applyValue(std::string_view section, std::string_view key, std::string_view value) {
     const std::string_view eol = m_layout.lineEnd;
+    const IniSection* found = findSection(section);
+    if (!found) {
+        if (!m_bytes.empty() && m_bytes.back() != '\n')
+            m_bytes.append(eol);
+        m_bytes.append("[").append(section).append("]").append(eol);
+        m_bytes.append(key).append("=").append(value).append(eol);
+        return;
+    }
+    if (const IniKeyLine* line = findKey(*found, key)) {
+        m_bytes.replace(line->value.begin, line->value.end - line->value.begin, value);
+        return;
+    }
     const bool lastLineEnded = found->lastLineNext != found->lastLineEnd;
     std::string added = lastLineEnded ? std::string() : std::string(eol);
     added.append(key).append("=").append(value).append(eol);
-    updated.insert(found->lastLineNext, added);
-    return updated;
-}
-
-std::string IniFile::withNewSection(std::string_view section, std::string_view key,
-                                    std::string_view value) const {
-    const std::string_view eol = m_layout.lineEnd;
-    std::string updated = m_bytes;
-    if (!updated.empty() && updated.back() != '\n')
-        updated.append(eol);
-    updated.append("[").append(section).append("]").append(eol);
-    updated.append(key).append("=").append(value).append(eol);
-    return updated;
+    m_bytes.insert(found->lastLineNext, added);
 }

@@ -3,8 +3,28 @@
 #include "SettingsKeys.h"
 
 #include <cstddef>
+#include <variant>
 
 namespace {
+
+// The main window's nine keys, each with the member that holds it, in the order they are read and written.
+using SettingMember = std::variant<std::int32_t MainSettings::*, bool MainSettings::*>;
+struct MainSetting {
+    SettingKey where;
+    SettingMember member;
+};
+
+constexpr std::array<MainSetting, 9> kMainSettings{{
+    {SettingKeys::Chombo, &MainSettings::ChomboMs},
+    {SettingKeys::SaveLoad, &MainSettings::SaveLoadOn},
+    {SettingKeys::ListRepeat, &MainSettings::ListRepeatOn},
+    {SettingKeys::ListPlay, &MainSettings::ListPlayOn},
+    {SettingKeys::Random, &MainSettings::RandomOn},
+    {SettingKeys::PadType, &MainSettings::PadTypeOn},
+    {SettingKeys::MuteLine, &MainSettings::MuteLineIndex},
+    {SettingKeys::WindowTop, &MainSettings::SavedTop},
+    {SettingKeys::WindowLeft, &MainSettings::SavedLeft},
+}};
 
 void Read(const IniFile& ini, SettingKey where, std::int32_t& value) {
     value = ini.ReadInteger(where.section, where.key, value);
@@ -14,12 +34,12 @@ void Read(const IniFile& ini, SettingKey where, bool& flag) {
     flag = ini.ReadFlag(where.section, where.key, flag);
 }
 
-void Write(IniFile& ini, SettingKey where, std::int32_t value) {
-    ini.WriteInteger(where.section, where.key, value);
+void Set(IniFile& ini, SettingKey where, std::int32_t value) {
+    ini.setInteger(where.section, where.key, value);
 }
 
-void Write(IniFile& ini, SettingKey where, bool flag) {
-    ini.WriteFlag(where.section, where.key, flag);
+void Set(IniFile& ini, SettingKey where, bool flag) {
+    ini.setFlag(where.section, where.key, flag);
 }
 
 template <std::size_t N>
@@ -32,29 +52,18 @@ void ReadAll(const IniFile& ini, std::string_view section, const std::array<std:
 } // namespace
 
 void LoadIni(const IniFile& ini, MainSettings& settings) {
-    using namespace SettingKeys;
-    Read(ini, Chombo, settings.ChomboMs);
-    Read(ini, SaveLoad, settings.SaveLoadOn);
-    Read(ini, ListRepeat, settings.ListRepeatOn);
-    Read(ini, ListPlay, settings.ListPlayOn);
-    Read(ini, Random, settings.RandomOn);
-    Read(ini, PadType, settings.PadTypeOn);
-    Read(ini, MuteLine, settings.MuteLineIndex);
-    Read(ini, WindowTop, settings.SavedTop);
-    Read(ini, WindowLeft, settings.SavedLeft);
-    ReadAll(ini, KeySection, KeyNames, settings.KeyBindings);
-    ReadAll(ini, PadSection, PadNames, settings.PadBindings);
+    for (const MainSetting& s : kMainSettings)
+        std::visit([&](auto member) { Read(ini, s.where, settings.*member); }, s.member);
+    ReadAll(ini, SettingKeys::KeySection, SettingKeys::KeyNames, settings.KeyBindings);
+    ReadAll(ini, SettingKeys::PadSection, SettingKeys::PadNames, settings.PadBindings);
 }
 
 void SaveIni(IniFile& ini, const MainSettings& settings, std::int32_t windowTop, std::int32_t windowLeft) {
-    using namespace SettingKeys;
-    Write(ini, Chombo, settings.ChomboMs);
-    Write(ini, SaveLoad, settings.SaveLoadOn);
-    Write(ini, ListRepeat, settings.ListRepeatOn);
-    Write(ini, ListPlay, settings.ListPlayOn);
-    Write(ini, Random, settings.RandomOn);
-    Write(ini, PadType, settings.PadTypeOn);
-    Write(ini, MuteLine, settings.MuteLineIndex);
-    Write(ini, WindowTop, windowTop);
-    Write(ini, WindowLeft, windowLeft);
+    MainSettings saved = settings;
+    // The place the window stands at now, not the one it was given at start.
+    saved.SavedTop = windowTop;
+    saved.SavedLeft = windowLeft;
+    for (const MainSetting& s : kMainSettings)
+        std::visit([&](auto member) { Set(ini, s.where, saved.*member); }, s.member);
+    ini.save();
 }

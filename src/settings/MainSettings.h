@@ -29,6 +29,7 @@ struct MainSettings {
 // it was. Values are taken as stored: nothing derived from them is worked out here.
 void LoadIni(const IniFile& ini, MainSettings& settings);
 
-// Writes the nine keys the main window owns, the window's place from where it stands now. A refused write
-// throws SettingsWriteError; the keys before it stay written, the ones after it are not written.
+// Writes the nine keys the main window owns, the window's place from where it stands now, in one replacement
+// of the file: a kill leaves either all nine or none. Throws SettingsWriteError when the write is refused and
+// FileKeptError when the file is there but could not be read; the file then stays as it was.
 void SaveIni(IniFile& ini, const MainSettings& settings, std::int32_t windowTop, std::int32_t windowLeft);

@@ -1,12 +1,15 @@
 #include "DecoderDouble.h"
 #include "Doubles.h"
 #include "PlaylistPanel.h"
+#include "Pump.h"
 #include "QtFileDialogs.h"
 #include "TForm1.h"
 #include "TempDir.h"
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -44,6 +47,15 @@ private:
     QTimer timer;
 };
 
+// Whether the dialog's file model has listed folder, as its view and its name completion see it.
+bool Listed(const QFileDialog& dialog, const QString& folder) {
+    const auto* model = dialog.findChild<QFileSystemModel*>();
+    if (!model)
+        return true; // nothing to wait for
+    const QModelIndex index = model->index(folder);
+    return index.isValid() && model->rowCount(index) > 0;
+}
+
 // Types into the dialog's name field as a user does: with the field focused and the folder's listing
 // loaded, so the dialog's own completion has had its say before Return.
 void typeIntoFileDialog(QWidget* modal, const QString& text) {
@@ -53,10 +65,12 @@ void typeIntoFileDialog(QWidget* modal, const QString& text) {
     ASSERT_NE(name, nullptr);
     dialog->activateWindow();
     name->setFocus();
-    QTest::qWait(300);
+    ASSERT_TRUE(PumpUntil([&] { return name->hasFocus() && Listed(*dialog, dialog->directory().path()); }));
     name->clear();
     QTest::keyClicks(name, text);
-    QTest::qWait(100);
+    const QFileInfo typed(dialog->directory(), text);
+    ASSERT_TRUE(PumpUntil([&] { return Listed(*dialog, typed.absolutePath()); }));
+    PumpEvents();
     QTest::keyClick(name, Qt::Key_Return);
 }
 
@@ -107,7 +121,8 @@ TEST_P(OverwriteQuestion, OnlyYesReplacesTheFile) {
     QtFileDialogs dialogs(nullptr);
     ScriptedRandom random;
     CapturingReporter errors;
-    TForm1 form({decoder, dialogs, random, errors, dir.path() + "/", dir.file("Quorvel.ini"), {}, "/"});
+    SignalAwareReporter reporter(errors);
+    TForm1 form({decoder, dialogs, random, reporter, dir.path() + "/", dir.file("Quorvel.ini"), {}, "/"});
     form.playlist().append(std::string("/c/a.mpg"));
 
     QString title, text;

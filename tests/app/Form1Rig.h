@@ -17,15 +17,16 @@ struct Form1Rig {
     ScriptedDialogs dialogs;
     ScriptedRandom random;
     CapturingReporter errors;
+    SignalAwareReporter reporter{errors};
     std::unique_ptr<TForm1> form;
 
     void start(std::vector<std::string> args = {}, std::string cwd = "/") {
-        form = std::make_unique<TForm1>(Form1Services{decoder, dialogs, random, errors, prog.path() + "/",
+        form = std::make_unique<TForm1>(Form1Services{decoder, dialogs, random, reporter, prog.path() + "/",
                                                       ini(), std::move(args), std::move(cwd)});
     }
     std::string ini() const { return prog.file("Quorvel.ini"); }
     std::string defaultList() const { return prog.file("default.lst"); }
-    std::vector<std::string> paths() const { return form->playlist().FileBox(); }
+    std::vector<std::string> paths() const { return form->playlist().paths(); }
 };
 
 // A rig whose panel is up from the start.

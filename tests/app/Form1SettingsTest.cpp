@@ -40,8 +40,8 @@ TEST_F(Form1Files, StoredValuesTakeEffectAndGoBackAsTheWindowHoldsThem) {
     prog.write("Quorvel.ini", "; hand-edited\n[list]\nchombo = 0x10\nREPEAT=1\nLISTPLAY=0\nRANDOM=0\n"
                               "[Key]\nSTOP=42\n[Window]\nTOP=5000\nLEFT=5000\n");
     start();
-    EXPECT_EQ(form->progressTimer().ChomboMs, 16);
-    EXPECT_FALSE(form->transport().ListRepeatOn); // list repeat without list play is never kept
+    EXPECT_EQ(form->progressTimer().ChomboMs(), 16);
+    EXPECT_FALSE(form->transport().ListRepeatOn()); // list repeat without list play is never kept
     EXPECT_TRUE(form->controls().imgRandom->isHidden());
     EXPECT_EQ(form->settings().current().KeyBindings[0], 42);
     const QSize desktop = QGuiApplication::primaryScreen()->size();
@@ -58,10 +58,10 @@ TEST_F(Form1Files, DefaultPlaylistComesBackWithoutCommandLineFilesAndNothingPlay
     prog.write("Quorvel.ini", "[List]\nSAVELOAD=1\n");
     prog.write("default.lst", "/c/one.mpg\r\n/c/notes.txt\r\n\r\n/c/two.VOB\n");
     start();
-    EXPECT_EQ(form->playlist().FileBox(), (std::vector<std::string>{"/c/one.mpg", "/c/two.VOB"}));
+    EXPECT_EQ(form->playlist().paths(), (std::vector<std::string>{"/c/one.mpg", "/c/two.VOB"}));
     EXPECT_EQ(form->playlist().selected(), 0);
     EXPECT_TRUE(writesAfterStart().empty());
-    EXPECT_FALSE(form->transport().IsPlaying);
+    EXPECT_FALSE(form->transport().IsPlaying());
 
     form->playlist().append(std::string("/c/caf\xe9.mpg"));
     form->close();
@@ -73,8 +73,8 @@ TEST_F(Form1Files, CommandLineFilesWinOverTheDefaultPlaylistAndReplaceItAtExit) 
     prog.write("default.lst", "/old/a.mpg\r\n");
     const std::string clip = prog.write("clips/new.mpg", "x");
     start({clip});
-    EXPECT_EQ(form->playlist().FileBox(), std::vector<std::string>{clip});
-    EXPECT_TRUE(form->transport().IsPlaying);
+    EXPECT_EQ(form->playlist().paths(), std::vector<std::string>{clip});
+    EXPECT_TRUE(form->transport().IsPlaying());
     form->close();
     EXPECT_EQ(ReadBytes(defaultList()), clip + "\r\n");
 }
@@ -142,10 +142,10 @@ TEST_F(Form1Files, LoadReplacesThePlaylistAndLeavesPlaybackAlone) {
     const std::string list = prog.write("other.lst", "/d/x.m2v\r\n/d/y.txt\r\n/d/z.mpv");
     dialogs.openFile.push_back(list);
     form->controls().BtLoad->click();
-    EXPECT_EQ(form->playlist().FileBox(), (std::vector<std::string>{"/d/x.m2v", "/d/z.mpv"}));
+    EXPECT_EQ(form->playlist().paths(), (std::vector<std::string>{"/d/x.m2v", "/d/z.mpv"}));
     EXPECT_EQ(form->playlist().selected(), 0);
     EXPECT_TRUE(decoder.writes().empty());
-    EXPECT_EQ(form->transport().CurrentFile, clip);
+    EXPECT_EQ(form->transport().CurrentFile(), clip);
 
     dialogs.openFile.push_back(prog.file("missing.lst"));
     form->controls().BtLoad->click();

@@ -1,5 +1,6 @@
 #include "Form1Rig.h"
 
+#include <QDropEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QListView>
@@ -39,9 +40,10 @@ TEST(Form1, ErrorInStartUpIsReportedSkipsTheRestAndTheWindowStillWorks) {
     ScriptedDialogs dialogs;
     ScriptedRandom random;
     CapturingReporter errors;
+    SignalAwareReporter reporter(errors);
     TempDir dir;
     const std::string clip = dir.write("a.mpg", "x");
-    TForm1 form({decoder, dialogs, random, errors, dir.path() + "/", dir.file("Quorvel.ini"), {clip}, "/"});
+    TForm1 form({decoder, dialogs, random, reporter, dir.path() + "/", dir.file("Quorvel.ini"), {clip}, "/"});
 
     EXPECT_EQ(errors.shown, std::vector<std::string>{"AutoRepeat failed."});
     EXPECT_EQ(decoder.writes(), std::vector<std::string>{"DeviceStartUp"}); // no second start-up, no TV
@@ -49,7 +51,7 @@ TEST(Form1, ErrorInStartUpIsReportedSkipsTheRestAndTheWindowStillWorks) {
 
     dialogs.openFiles.push_back({clip});
     form.controls().BtAdd->click();
-    EXPECT_EQ(form.playlist().FileBox(), std::vector<std::string>{clip});
+    EXPECT_EQ(form.playlist().paths(), std::vector<std::string>{clip});
 }
 
 TEST(Form1, SignalCloseReportsOnStandardErrorNotInABox) {
@@ -164,7 +166,12 @@ TEST(Form1, DroppedFilesKeepTheirBytesAndOnlyMpegNamesEnter) {
     QMimeData data;
     data.setData("text/uri-list",
                  "file:///films/caf%E9.mpg\r\nfile:///films/notes.txt\r\nfile:///films/Movies\r\n");
-    rig.form->filesDropped(data);
+    // As a drag arrives: the window must take the drag before Qt hands it the drop.
+    QDragEnterEvent enter(QPoint(400, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(rig.form.get(), &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(400, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(rig.form.get(), &drop);
 
     EXPECT_EQ(rig.paths(), (std::vector<std::string>{"/a.mpg", "/b.mpg", "/films/caf\xe9.mpg"}));
     EXPECT_EQ(rig.form->playlist().selected(), 1); // an existing selection stays
@@ -186,11 +193,11 @@ TEST(Form1, ListFollowsThePlaylistAndTheUsersClickSelects) {
     EXPECT_EQ(p.selected(), 2);
 
     rig.form->controls().BtUp->click();
-    EXPECT_EQ(p.FileBox(), (std::vector<std::string>{"/x/a.mpg", "/x/c.mpg", "/x/b.mpg"}));
+    EXPECT_EQ(p.paths(), (std::vector<std::string>{"/x/a.mpg", "/x/c.mpg", "/x/b.mpg"}));
     EXPECT_EQ(list->selectionModel()->selectedRows().at(0).row(), 1);
 
     rig.form->controls().BtDel->click(); // the entry that moved up into its place is selected
-    EXPECT_EQ(p.FileBox(), (std::vector<std::string>{"/x/a.mpg", "/x/b.mpg"}));
+    EXPECT_EQ(p.paths(), (std::vector<std::string>{"/x/a.mpg", "/x/b.mpg"}));
     EXPECT_EQ(p.selected(), 1);
     EXPECT_EQ(list->selectionModel()->selectedRows().at(0).row(), 1);
 

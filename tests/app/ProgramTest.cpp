@@ -1,7 +1,7 @@
 #include "Program.h"
 #include "DecoderControl.h"
 #include "Doubles.h"
-#include "ErrorReporter.h"
+#include "MessageBoxReporter.h"
 
 #include <QApplication>
 #include <QMessageBox>

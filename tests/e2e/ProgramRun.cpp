@@ -7,6 +7,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <grp.h>
 #include <sstream>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -23,8 +25,10 @@ ProgramFolderFixture::ProgramFolderFixture() {
     root = pattern;
     dir = root + "/prog/";
     runtime = root + "/run";
+    temp = root + "/tmp";
     fs::create_directories(dir);
     fs::create_directories(runtime);
+    fs::create_directories(temp);
     fs::permissions(runtime, fs::perms::owner_all);
     fs::copy_file(QUORVEL_PROGRAM, dir + "Quorvel");
     std::ofstream(dir + "decoder.conf") << "vo=null\nao=null\n";
@@ -35,10 +39,18 @@ ProgramFolderFixture::~ProgramFolderFixture() {
     fs::remove_all(root, ec);
 }
 
+void ProgramFolderFixture::giveTo(unsigned uid) const {
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        if (::lchown(entry.path().c_str(), uid, uid) != 0)
+            throw std::runtime_error("lchown " + entry.path().string());
+    if (::chown(root.c_str(), uid, uid) != 0)
+        throw std::runtime_error("chown " + root);
+}
+
 ProgramRun::ProgramRun(const ProgramFolderFixture& fixture, const std::vector<std::string>& arguments,
-                       const std::string& currentFolder)
-    : lockPath(fixture.runtimeDir() + "/EX_Mutex.lock"),
-      errPath(fixture.runtimeDir() + "/stderr-" + std::to_string(::getpid()) + "-" +
+                       const RunOptions& options)
+    : lockPath((options.lockFolder.empty() ? fixture.runtimeDir() : options.lockFolder) + "/EX_Mutex.lock"),
+      errPath(fixture.tempDir() + "/stderr-" + std::to_string(::getpid()) + "-" +
               std::to_string(std::rand())) {
     std::vector<std::string> args{fixture.program()};
     args.insert(args.end(), arguments.begin(), arguments.end());
@@ -46,18 +58,29 @@ ProgramRun::ProgramRun(const ProgramFolderFixture& fixture, const std::vector<st
     for (auto& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
-    const std::string runtime = fixture.runtimeDir();
+    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     child = ::fork();
     if (child == 0) {
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-        if (!currentFolder.empty() && ::chdir(currentFolder.c_str()) != 0)
+        ::setenv("XDG_RUNTIME_DIR", fixture.runtimeDir().c_str(), 1);
+        ::setenv("TMPDIR", fixture.tempDir().c_str(), 1);
+        ::setenv("QT_LOGGING_RULES", "quorvel.panel.debug=true", 1);
+        for (const auto& [name, value] : options.environment) {
+            if (value)
+                ::setenv(name.c_str(), value->c_str(), 1);
+            else
+                ::unsetenv(name.c_str());
+        }
+        if (options.uid &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(*options.uid) != 0 || ::setuid(*options.uid) != 0))
+            ::_exit(125);
+        if (!options.currentFolder.empty() && ::chdir(options.currentFolder.c_str()) != 0)
             ::_exit(126);
-        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         ::dup2(err, 2);
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }
+    ::close(err);
 }
 
 ProgramRun::~ProgramRun() {
@@ -72,21 +95,19 @@ void ProgramRun::signal(int sig) const {
     ::kill(child, sig);
 }
 
-std::optional<int> ProgramRun::waitExit(std::chrono::milliseconds limit) {
+namespace {
+
+// Looks at done() every 20 ms until it holds or the limit is up; says whether it held. What it watches is
+// another process, which sends no events to wait on.
+bool PollUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
     const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        int status = 0;
-        const pid_t r = ::waitpid(child, &status, WNOHANG);
-        if (r == child) {
-            reaped = true;
-            return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-        }
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    return std::nullopt;
+    return true;
 }
-
-namespace {
 
 // Whether /proc/locks shows a lock of pid on the file with the given inode.
 bool holdsLock(int pid, ino_t inode) {
@@ -108,15 +129,26 @@ bool holdsLock(int pid, ino_t inode) {
 
 } // namespace
 
+std::optional<int> ProgramRun::waitExit(std::chrono::milliseconds limit) {
+    int status = 0;
+    const bool ended = PollUntil([&] { return ::waitpid(child, &status, WNOHANG) == child; }, limit);
+    if (!ended)
+        return std::nullopt;
+    reaped = true;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+}
+
 bool ProgramRun::waitUntilRunning(std::chrono::milliseconds limit) const {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        struct stat st {};
-        if (::stat(lockPath.c_str(), &st) == 0 && holdsLock(child, st.st_ino))
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
+    return PollUntil(
+        [&] {
+            struct stat st {};
+            return ::stat(lockPath.c_str(), &st) == 0 && holdsLock(child, st.st_ino);
+        },
+        limit);
+}
+
+bool ProgramRun::waitForOutput(const std::string& text, std::chrono::milliseconds limit) const {
+    return PollUntil([&] { return errorOutput().find(text) != std::string::npos; }, limit);
 }
 
 std::string ProgramRun::errorOutput() const {

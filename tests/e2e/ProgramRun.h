@@ -7,26 +7,41 @@
 #include <vector>
 
 // A temporary program folder holding a copy of the built Quorvel and its decoder.conf (video and audio
-// output off), with its own lock folder, so runs never meet the user's instance or each other.
+// output off), with its own lock folder and temporary folder, so runs never meet the user's instance or
+// each other.
 class ProgramFolderFixture {
 public:
     ProgramFolderFixture();
     ~ProgramFolderFixture();
     const std::string& folder() const { return dir; } // ends in "/"
     const std::string& runtimeDir() const { return runtime; }
+    const std::string& tempDir() const { return temp; }
     std::string program() const { return dir + "Quorvel"; }
+    // Hands the whole fixture to another user, for runs as that user.
+    void giveTo(unsigned uid) const;
 
 private:
     std::string root;
     std::string dir;
     std::string runtime;
+    std::string temp;
 };
 
-// One run of the program, offscreen, with its output captured.
+// How a run differs from the plain one: its current folder, variables set or unset (nullopt), the user it
+// runs as, and the folder whose lock file shows that it is up (the fixture's runtime folder by default).
+struct RunOptions {
+    std::string currentFolder;
+    std::map<std::string, std::optional<std::string>> environment;
+    std::optional<unsigned> uid;
+    std::string lockFolder;
+};
+
+// One run of the program, offscreen, with its output captured. Runs log the panel's debug lines (an error
+// box shown, for one) on standard error.
 class ProgramRun {
 public:
     ProgramRun(const ProgramFolderFixture& fixture, const std::vector<std::string>& arguments,
-               const std::string& currentFolder = "");
+               const RunOptions& options = {});
     ~ProgramRun();
 
     int pid() const { return child; }
@@ -37,6 +52,8 @@ public:
     // up; false when it did not within the limit.
     bool waitUntilRunning(std::chrono::milliseconds limit) const;
     std::string errorOutput() const;
+    // Waits until the run's standard error holds text; false when it did not within the limit.
+    bool waitForOutput(const std::string& text, std::chrono::milliseconds limit) const;
 
 private:
     std::string lockPath;
@@ -44,3 +61,6 @@ private:
     int child = -1;
     bool reaped = false;
 };
+
+// The user "nobody", for runs that must not be root.
+constexpr unsigned kNobody = 65534;

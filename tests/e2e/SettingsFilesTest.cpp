@@ -1,12 +1,15 @@
+#include "Clips.h"
 #include "ProgramRun.h"
 #include "TempDir.h"
 
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <thread>
+#include <set>
 
 using namespace std::chrono_literals;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -53,10 +56,83 @@ TEST(ProgramFiles, SignalDuringAStartUpErrorBoxStillClosesCleanly) {
     ProgramFolderFixture prog;
     write(prog.folder() + "Quorvel.ini", "[List]\r\nSAVELOAD=1\r\n");
     ProgramRun run(prog, {});
-    ASSERT_TRUE(run.waitUntilRunning(20s));
-    std::this_thread::sleep_for(500ms); // let start-up reach its box
+    ASSERT_TRUE(run.waitForOutput("error box:", 20s)) << run.errorOutput();
     run.signal(SIGTERM);
     EXPECT_EQ(run.waitExit(20s), 0) << run.errorOutput();
     EXPECT_EQ(ReadBytes(prog.folder() + "default.lst"), "");
     EXPECT_NE(ReadBytes(prog.folder() + "Quorvel.ini").find("[Window]"), std::string::npos);
+}
+
+namespace {
+
+// Whether the process has a file of folder open for writing that is not yet in place: an unnamed one, or
+// one that is not among names.
+bool WritingInto(int pid, const std::string& folder, const std::set<std::string>& names) {
+    std::error_code ec;
+    for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+        const std::string target = fs::read_symlink(fd.path(), ec).string();
+        if (ec || target.rfind(folder, 0) != 0)
+            continue;
+        const std::string name = target.substr(folder.size());
+        if (name.find('/') == std::string::npos && !names.count(name))
+            return true;
+    }
+    return false;
+}
+
+std::set<std::string> Entries(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+} // namespace
+
+// A kill while the exit writes its files leaves each file whole, old or new, never a mix of the two and
+// never a temporary file beside it; the next run starts from there as from any file.
+TEST(ProgramFiles, KillDuringTheExitWriteLeavesWholeFilesAndNothingElse) {
+    ProgramFolderFixture prog;
+    const std::string ini = prog.folder() + "Quorvel.ini";
+    const std::string list = prog.folder() + "default.lst";
+    // Large, so that writing it takes long enough to be caught in the middle.
+    const std::string oldIni = std::string(8 << 20, ';') + "\r\n[List]\r\nSAVELOAD=1\r\nCHOMBO=16\r\n" +
+                               "[Window]\r\nTOP=5000\r\nLEFT=5000\r\n";
+    const std::string oldList = "/films/a.mpg\n/films/b.mpg\n";
+    write(ini, oldIni);
+    write(list, oldList);
+    ASSERT_EQ(runAndTerminate(prog, {}), 0);
+    const std::string newIni = ReadBytes(ini), newList = ReadBytes(list);
+    ASSERT_NE(newIni, oldIni);
+    ASSERT_EQ(newList, "/films/a.mpg\r\n/films/b.mpg\r\n");
+    const std::set<std::string> files = Entries(prog.folder());
+
+    int caught = 0;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        write(ini, oldIni);
+        write(list, oldList);
+        ProgramRun run(prog, {});
+        ASSERT_TRUE(run.waitUntilRunning(20s)) << run.errorOutput();
+        run.signal(SIGTERM);
+        // Watched without pause: the write is over in a few milliseconds.
+        const auto end = std::chrono::steady_clock::now() + 20s;
+        while (std::chrono::steady_clock::now() < end && !run.waitExit(0ms)) {
+            if (WritingInto(run.pid(), prog.folder(), files)) {
+                run.signal(SIGKILL);
+                ++caught;
+                break;
+            }
+        }
+        ASSERT_TRUE(run.waitExit(20s).has_value());
+        EXPECT_EQ(Entries(prog.folder()), files) << "attempt " << attempt;
+        const std::string iniNow = ReadBytes(ini), listNow = ReadBytes(list);
+        EXPECT_TRUE(iniNow == oldIni || iniNow == newIni)
+            << "attempt " << attempt << ": a mix of old and new";
+        EXPECT_TRUE(listNow == oldList || listNow == newList) << "attempt " << attempt;
+    }
+    EXPECT_GT(caught, 0) << "no kill landed inside a write";
+
+    ASSERT_EQ(runAndTerminate(prog, {}), 0);
+    EXPECT_EQ(Entries(prog.folder()), files);
+    EXPECT_EQ(ReadBytes(ini), newIni);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "Clips.h"
 #include "MpvDecoder.h"
+#include "Pump.h"
 #include "TempDir.h"
 #include "VideoWindow.h"
 
@@ -21,8 +23,3 @@ public:
 
 // The decoder's video window, when it made one.
 VideoWindow* FindVideoWindow();
-
-// Runs the event loop, through which mpv's events arrive, for about ms.
-void Pump(int ms);
-// Runs the event loop until done() holds, for at most ms; returns done().
-bool PumpUntil(const std::function<bool()>& done, int ms);

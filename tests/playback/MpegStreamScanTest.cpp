@@ -1,4 +1,5 @@
 #include "MpegStreamScan.h"
+#include "Clips.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>

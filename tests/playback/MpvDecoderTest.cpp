@@ -1,12 +1,17 @@
 #include "DecoderRig.h"
-#include "VideoWindow.h"
 
-#include <QApplication>
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 namespace {
+
+// Positions are compared with the time that actually passed, so a busy machine neither fails these tests
+// nor lets them pass without playing: a clip that plays on from p for t ms stands at most about p + t.
+constexpr std::int32_t kSlackMs = 150;
+
+bool SeekLanded(DecoderRig& rig) {
+    return PumpUntil([&] { return !rig.decoder->seekInFlight(); });
+}
 
 // Position and length of the clips from make_clips.sh.
 TEST(MpvDecoder, LengthIsKnownWhenRunReturns) {
@@ -21,26 +26,25 @@ TEST(MpvDecoder, LengthIsKnownWhenRunReturns) {
         EXPECT_LT(rig.decoder->Position(), 500) << c.clip;
     }
     // An elementary stream keeps its scanned length while mpv's own guess grows with its read-ahead.
-    Pump(300);
+    ASSERT_TRUE(PumpUntil([&] { return rig.decoder->Position() > 500; }));
     EXPECT_EQ(rig.decoder->Duration(), 2000);
 }
 
 TEST(MpvDecoder, PauseHoldsThePositionAndRunResumes) {
     DecoderRig rig;
     rig.run(ClipPath("long.mpg"));
-    Pump(800);
+    ASSERT_TRUE(PumpUntil([&] { return rig.decoder->Position() > 500; }));
     rig.decoder->PlayerPause();
-    Pump(100);
+    PumpFor(100); // the last position mpv sent before it paused
     const std::int32_t held = rig.decoder->Position();
-    Pump(300);
+    PumpFor(300);
     EXPECT_EQ(rig.decoder->Position(), held);
-    EXPECT_GT(held, 500);
 
+    QElapsedTimer clock;
+    clock.start();
     rig.decoder->PlayerRun(); // resumes where it was, no reload
-    Pump(500);
-    const std::int32_t resumed = rig.decoder->Position();
-    EXPECT_GT(resumed, held + 300);
-    EXPECT_LT(resumed, held + 900);
+    ASSERT_TRUE(PumpUntil([&] { return rig.decoder->Position() > held + 300; }));
+    EXPECT_LE(rig.decoder->Position(), held + clock.elapsed() + kSlackMs) << "played on from where it was";
     EXPECT_EQ(rig.decoder->seeksIssued(), 0);
 }
 
@@ -52,39 +56,40 @@ TEST(MpvDecoder, SeeksLandOnTheirTarget) {
         rig.decoder->PlayerPause();
         rig.decoder->setPosition(target);
         EXPECT_EQ(rig.decoder->Position(), target) << "while the seek runs";
-        Pump(300);
+        ASSERT_TRUE(SeekLanded(rig)) << target;
         EXPECT_NEAR(rig.decoder->Position(), target, 40) << target;
         // Playing on from there shows the position came from mpv, not from the seek's target.
+        QElapsedTimer clock;
+        clock.start();
         rig.decoder->PlayerRun();
-        Pump(400);
-        EXPECT_GT(rig.decoder->Position(), target + 200) << target;
-        EXPECT_LT(rig.decoder->Position(), target + 700) << target;
+        ASSERT_TRUE(PumpUntil([&] { return rig.decoder->Position() > target + 200; })) << target;
+        EXPECT_LE(rig.decoder->Position(), target + clock.elapsed() + kSlackMs) << target;
     }
 }
 
 TEST(MpvDecoder, SeeksAreHeldWithinTheClip) {
     DecoderRig rig;
     rig.run(ClipPath("long.mpg"));
+    // A seek past the end would land somewhere wrong; held at the end, it stays there.
     rig.decoder->setPosition(rig.decoder->Duration() + 5000);
-    Pump(800); // long enough for a seek past the end to land somewhere wrong
-    EXPECT_EQ(rig.decoder->Position(), rig.decoder->Duration());
+    ASSERT_TRUE(SeekLanded(rig));
+    EXPECT_TRUE(PumpUntil([&] { return rig.decoder->Position() == rig.decoder->Duration(); }));
 
     rig.decoder->PlayerPause();
     rig.decoder->setPosition(-500);
-    Pump(300);
+    ASSERT_TRUE(SeekLanded(rig));
     EXPECT_LE(rig.decoder->Position(), 40);
 }
 
 TEST(MpvDecoder, WritingBackThePositionIsNoSeek) {
     DecoderRig rig;
     rig.run(ClipPath("long.mpg"));
-    // The progress timer's follow: read, write back, every 100 ms.
-    for (int tick = 0; tick < 20; ++tick) {
+    // The progress timer's follow, only more often: read, write back, until two seconds have played.
+    EXPECT_TRUE(PumpUntil([&] {
         rig.decoder->setPosition(rig.decoder->Position());
-        Pump(100);
-    }
+        return rig.decoder->Position() >= 2000;
+    }));
     EXPECT_EQ(rig.decoder->seeksIssued(), 0);
-    EXPECT_NEAR(rig.decoder->Position(), 2000, 350);
 
     // The target of the last seek, written again before any read, is no seek either.
     rig.decoder->setPosition(6000);
@@ -99,7 +104,7 @@ TEST(MpvDecoder, WritingBackThePositionIsNoSeek) {
 TEST(MpvDecoder, StopClearsTheClip) {
     DecoderRig rig;
     rig.run(ClipPath("ps.mpg"));
-    Pump(300);
+    ASSERT_TRUE(PumpUntil([&] { return rig.decoder->Position() > 200; }));
     rig.decoder->PlayerPause();
     rig.decoder->PlayerStop();
     EXPECT_EQ(rig.decoder->Position(), 0);
@@ -108,10 +113,12 @@ TEST(MpvDecoder, StopClearsTheClip) {
     EXPECT_EQ(rig.decoder->Position(), 0);
     EXPECT_EQ(rig.decoder->seeksIssued(), 0);
 
-    rig.run(ClipPath("ps.mpg")); // a run after a pause and stop plays, from the start
-    Pump(400);
-    EXPECT_GT(rig.decoder->Position(), 200);
-    EXPECT_LT(rig.decoder->Position(), 700);
+    // A run after a pause and stop plays, from the start.
+    QElapsedTimer clock;
+    clock.start();
+    rig.run(ClipPath("ps.mpg"));
+    ASSERT_TRUE(PumpUntil([&] { return rig.decoder->Position() > 200; }));
+    EXPECT_LE(rig.decoder->Position(), clock.elapsed() + kSlackMs);
 }
 
 TEST(MpvDecoder, PositionWrittenWithNoClipIsRememberedUntilALoad) {
@@ -155,8 +162,8 @@ TEST(MpvDecoder, TruncatedClipPlaysToItsEnd) {
     const std::int32_t length = rig.decoder->Duration();
     ASSERT_GT(length, 1000);
     rig.decoder->setPosition(length - 800);
-    EXPECT_TRUE(PumpUntil([&] { return rig.decoder->Position() == rig.decoder->Duration(); }, 4000));
-    Pump(300);
+    EXPECT_TRUE(PumpUntil([&] { return rig.decoder->Position() == rig.decoder->Duration(); }));
+    PumpFor(300);
     EXPECT_EQ(rig.decoder->Position(), rig.decoder->Duration()) << "stays at its end";
 }
 
@@ -169,17 +176,14 @@ TEST(MpvDecoder, AutoRepeatPlaysOnPastTheEnd) {
     rig.decoder->setPosition(length - 600);
     std::int32_t last = rig.decoder->Position();
     bool wrapped = false;
-    PumpUntil(
-        [&] {
-            const std::int32_t now = rig.decoder->Position();
-            wrapped = wrapped || now < last - 1000;
-            last = now;
-            return wrapped;
-        },
-        2500);
-    EXPECT_TRUE(wrapped);
-    Pump(400);
-    EXPECT_GT(rig.decoder->Position(), last + 200) << "plays on after the wrap";
+    EXPECT_TRUE(PumpUntil([&] {
+        const std::int32_t now = rig.decoder->Position();
+        wrapped = wrapped || now < last - 1000;
+        last = now;
+        return wrapped;
+    }));
+    const std::int32_t afterWrap = rig.decoder->Position();
+    EXPECT_TRUE(PumpUntil([&] { return rig.decoder->Position() > afterWrap + 200; })) << "plays on";
     EXPECT_LT(rig.decoder->Position(), length - 600);
     EXPECT_EQ(rig.decoder->seeksIssued(), 1);
 

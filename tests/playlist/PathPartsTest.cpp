@@ -26,22 +26,19 @@ TEST(PathParts, MpegNameTestLooksAtTheLastFourBytesOfTheFileName) {
         EXPECT_EQ(IsMpegName(c.path), c.passes) << c.path;
 }
 
-TEST(PathParts, SplitsAtTheLastSlash) {
+TEST(PathParts, FileNameIsWhatFollowsTheLastSlash) {
     const struct {
-        std::string path, name, directory;
+        std::string path, name;
     } cases[] = {
-        {"/a/b.mpg", "b.mpg", "/a"},
-        {"/b.mpg", "b.mpg", "/"},
-        {"b.mpg", "b.mpg", ""},
-        {"/a/b/", "", "/a/b"},
-        {"/a//b.mpg", "b.mpg", "/a//"},
-        {"/a//", "", "/a//"},
-        {"/", "", "/"},
-        {"", "", ""},
-        {"/a/caf\xe9 \\ x.mpg", "caf\xe9 \\ x.mpg", "/a"},
+        {"/a/b.mpg", "b.mpg"},
+        {"/b.mpg", "b.mpg"},
+        {"b.mpg", "b.mpg"},
+        {"/a/b/", ""},
+        {"/a//b.mpg", "b.mpg"},
+        {"/", ""},
+        {"", ""},
+        {"/a/caf\xe9 \\ x.mpg", "caf\xe9 \\ x.mpg"},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
         EXPECT_EQ(FileNamePart(c.path), c.name) << c.path;
-        EXPECT_EQ(DirectoryPart(c.path), c.directory) << c.path;
-    }
 }

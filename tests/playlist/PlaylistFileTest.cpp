@@ -5,6 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -86,7 +92,7 @@ TEST(PlaylistFile, SaveAndLoadGiveTheSameEntries) {
                                           "/v/ spaced name .m2p", "/v/caf\xe9.mpg"});
     saved.select(3);
     const std::string path = dir.file("round.lst");
-    WritePlaylistFile(path, saved.FileBox());
+    WritePlaylistFile(path, saved.paths());
 
     Playlist loaded;
     loaded.append("/old/entry.mpg");
@@ -96,8 +102,8 @@ TEST(PlaylistFile, SaveAndLoadGiveTheSameEntries) {
     const Lines paths = {"/v/caf\xe9.mpg", "/v/\x83\x5c\x83\x74\x83\x67.VOB", "/v/ spaced name .m2p",
                          "/v/caf\xe9.mpg"};
     const Lines names = {"caf\xe9.mpg", "\x83\x5c\x83\x74\x83\x67.VOB", " spaced name .m2p", "caf\xe9.mpg"};
-    EXPECT_EQ(loaded.FileBox(), paths);
-    EXPECT_EQ(loaded.ListBox(), names);
+    EXPECT_EQ(loaded.paths(), paths);
+    EXPECT_EQ(loaded.names(), names);
     EXPECT_EQ(loaded.selected(), 0);
 
     WritePlaylistFile(path, {});
@@ -116,6 +122,9 @@ TEST(PlaylistFile, ErrorsNameTheFullPath) {
         EXPECT_EQ(e.what(), "ファイル " + missing + " は開けません");
     }
     EXPECT_THROW(ReadPlaylistFile(dir.path()), PlaylistFileError) << "a folder";
+    const std::string fifo = dir.file("fifo.lst"); // would block a reader that waits for a writer
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_THROW(ReadPlaylistFile(fifo), PlaylistFileError) << "a FIFO";
 
     const std::string unwritable = dir.file("no/such/folder/list.lst");
     try {
@@ -133,7 +142,7 @@ TEST(PlaylistFile, FailedLoadLeavesThePlaylistEmpty) {
     playlist.select(0);
     EXPECT_THROW(LoadPlaylistInto(playlist, dir.file("gone.lst")), PlaylistFileError);
     EXPECT_TRUE(playlist.empty());
-    EXPECT_TRUE(playlist.ListBox().empty());
+    EXPECT_TRUE(playlist.names().empty());
     EXPECT_EQ(playlist.selected(), -1);
 }
 
@@ -153,3 +162,33 @@ TEST(PlaylistFile, ListExtensionIsAddedWhenMissing) {
     for (const auto& c : cases)
         EXPECT_EQ(WithListExtension(c.typed), c.saved) << c.typed;
 }
+
+#if !defined(__SANITIZE_ADDRESS__)
+// A file of nothing but line ends holds no entry, and reading it must not set aside room for one string per
+// line end. Read in a child with its memory held to a few hundred MB more than it uses already.
+TEST(PlaylistFile, LineEndsAloneCostNoMemoryPerLine) {
+    TempDir dir;
+    const std::string path = dir.write("ends.lst", std::string(20 << 20, '\r'));
+    const pid_t child = ::fork();
+    if (child == 0) {
+        rlimit limit{};
+        ::getrlimit(RLIMIT_DATA, &limit);
+        std::ifstream status("/proc/self/status");
+        std::string line;
+        rlim_t used = 0;
+        while (std::getline(status, line))
+            if (line.rfind("VmData:", 0) == 0)
+                used = std::stoull(line.substr(7)) * 1024;
+        limit.rlim_cur = used + (300 << 20);
+        ::setrlimit(RLIMIT_DATA, &limit);
+        try {
+            ::_exit(ReadPlaylistFile(path).empty() ? 0 : 2);
+        } catch (...) {
+            ::_exit(1);
+        }
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+}
+#endif

@@ -20,10 +20,10 @@ Playlist Make(const std::string& letters, int selected) {
 // The letters of the entries, after checking that both lists still pair up.
 std::string Letters(const Playlist& playlist) {
     std::string letters;
-    EXPECT_EQ(playlist.FileBox().size(), playlist.ListBox().size());
-    for (std::size_t i = 0; i < playlist.FileBox().size(); ++i) {
-        EXPECT_EQ(playlist.FileBox()[i], "/clips/" + playlist.ListBox()[i]);
-        letters += playlist.ListBox()[i].front();
+    EXPECT_EQ(playlist.paths().size(), playlist.names().size());
+    for (std::size_t i = 0; i < playlist.paths().size(); ++i) {
+        EXPECT_EQ(playlist.paths()[i], "/clips/" + playlist.names()[i]);
+        letters += playlist.names()[i].front();
     }
     return letters;
 }

@@ -83,7 +83,7 @@ TEST(IniFileRead, IntegerRuleOnHandEditedFile) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.section) + "/" + c.key);
-        EXPECT_EQ(ini.readInteger(c.section, c.key), c.expected);
+        EXPECT_EQ(ini.storedInteger(c.section, c.key), c.expected);
     }
 }
 
@@ -106,7 +106,7 @@ TEST(IniFileRead, LineEndsAndFileShapes) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const IniFile ini(dir.write("Quorvel.ini", c.bytes));
-        EXPECT_EQ(ini.readInteger("List", "A"), c.expected);
+        EXPECT_EQ(ini.storedInteger("List", "A"), c.expected);
     }
 }
 
@@ -115,7 +115,7 @@ TEST(IniFileRead, MissingOrUnreadableFileReadsAsEmpty) {
     for (const std::string& path : {dir.file("absent.ini"), dir.mkdir("folder.ini")}) {
         SCOPED_TRACE(path);
         const IniFile ini(path);
-        EXPECT_EQ(ini.readInteger("List", "CHOMBO"), std::nullopt);
+        EXPECT_EQ(ini.storedInteger("List", "CHOMBO"), std::nullopt);
         EXPECT_EQ(ini.ReadInteger("List", "CHOMBO", -7), -7);
         EXPECT_TRUE(ini.ReadFlag("List", "RANDOM", true));
     }

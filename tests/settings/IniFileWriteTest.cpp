@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -70,10 +72,10 @@ TEST(IniFileWrite, KeepsEveryOtherByteOfAHandEditedFile) {
 
         const IniFile reread(path);
         for (const IniFile* view : {static_cast<const IniFile*>(&ini), &reread}) {
-            EXPECT_EQ(view->readInteger("List", "CHOMBO"), 16);
-            EXPECT_EQ(view->readInteger("List", "RANDOM"), 1);
-            EXPECT_EQ(view->readInteger("Window", "LEFT"), -5);
-            EXPECT_EQ(view->readInteger("Mute", "ID"), 3);
+            EXPECT_EQ(view->storedInteger("List", "CHOMBO"), 16);
+            EXPECT_EQ(view->storedInteger("List", "RANDOM"), 1);
+            EXPECT_EQ(view->storedInteger("Window", "LEFT"), -5);
+            EXPECT_EQ(view->storedInteger("Mute", "ID"), 3);
         }
     }
 }
@@ -130,7 +132,7 @@ TEST(IniFileWrite, RefusedWriteThrowsWithThePath) {
         } catch (const SettingsWriteError& error) {
             EXPECT_STREQ(error.what(), (path + " に書き込めません").c_str());
         }
-        EXPECT_EQ(ini.readInteger("List", "SAVELOAD"), std::nullopt);
+        EXPECT_EQ(ini.storedInteger("List", "SAVELOAD"), std::nullopt);
     }
 }
 
@@ -146,6 +148,49 @@ TEST(IniFileWrite, SymbolicLinkStaysALink) {
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(fs::read_symlink(link), "store/real.ini");
     EXPECT_EQ(ReadBytes(target), "[List]\nCHOMBO=2\n");
+}
+
+} // namespace
+
+namespace {
+
+TEST(IniFileWrite, ChangesReachTheFileTogetherAtSave) {
+    const TempDir dir;
+    const std::string path = dir.write("Quorvel.ini", "[List]\r\nCHOMBO=1\r\n");
+    IniFile ini(path);
+    ini.setInteger("List", "CHOMBO", 16);
+    ini.setFlag("List", "RANDOM", false);
+    ini.setInteger("Window", "TOP", -3);
+    EXPECT_EQ(ReadBytes(path), "[List]\r\nCHOMBO=1\r\n") << "nothing before save";
+    EXPECT_EQ(ini.storedInteger("Window", "TOP"), -3) << "reads see the changes";
+    ini.save();
+    EXPECT_EQ(ReadBytes(path), "[List]\r\nCHOMBO=16\r\nRANDOM=0\r\n[Window]\r\nTOP=-3\r\n");
+}
+
+// A FIFO in the file's place is neither read (it would block) nor replaced.
+TEST(IniFileWrite, FifoInPlaceIsRefused) {
+    const TempDir dir;
+    const std::string path = dir.file("Quorvel.ini");
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    IniFile ini(path);
+    EXPECT_TRUE(ini.found().existsUnread());
+    EXPECT_THROW(ini.WriteInteger("List", "CHOMBO", 16), SettingsWriteError);
+    EXPECT_TRUE(fs::is_fifo(path));
+    EXPECT_EQ(ini.storedInteger("List", "CHOMBO"), std::nullopt) << "the unsaved change is dropped";
+}
+
+// A file that is there but may not be read stays: writing would replace it with what this object knows of
+// it, which is nothing.
+TEST(IniFileWrite, FileThatCouldNotBeReadIsKept) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads every file (the end-to-end test runs the program as another user)";
+    const TempDir dir;
+    const std::string path = dir.write("Quorvel.ini", "[List]\r\nCHOMBO=3\r\n");
+    fs::permissions(path, fs::perms::owner_write);
+    IniFile ini(path);
+    EXPECT_THROW(ini.WriteInteger("List", "CHOMBO", 16), FileKeptError);
+    fs::permissions(path, fs::perms::owner_read);
+    EXPECT_EQ(ReadBytes(path), "[List]\r\nCHOMBO=3\r\n");
 }
 
 } // namespace

@@ -35,6 +35,7 @@ bool ScriptedDialogs::ConfirmOverwrite() {
 }
 
 int ScriptedRandom::pick(int count) {
+    countsAsked.push_back(count);
     const int p = next(picks).value_or(0);
     if (p < 0 || p >= count)
         throw std::logic_error("scripted pick out of range");

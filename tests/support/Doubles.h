@@ -31,10 +31,12 @@ public:
     bool ConfirmOverwrite() override;
 };
 
-// Picks the entries the test queued, in order; counts the reseeds.
+// Picks the entries the test queued, in order (0 once the queue is empty); records each count asked and
+// counts the reseeds.
 class ScriptedRandom : public RandomSource {
 public:
     std::deque<int> picks;
+    std::vector<int> countsAsked;
     int reseeds = 0;
     void reseed() override { ++reseeds; }
     int pick(int count) override;

@@ -9,7 +9,7 @@
 namespace fs = std::filesystem;
 
 TempDir::TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "quorvel-test-XXXXXX").string();
+    std::string pattern = (fs::temp_directory_path() / "quorvel-XXXXXX").string();
     if (!mkdtemp(pattern.data()))
         throw std::runtime_error("mkdtemp failed");
     root = pattern;
@@ -52,8 +52,4 @@ std::string ReadBytes(const std::string& path) {
 bool FileExists(const std::string& path) {
     std::error_code ec;
     return fs::exists(path, ec);
-}
-
-std::string ClipPath(const std::string& name) {
-    return std::string(QUORVEL_CLIPS_DIR) + "/" + name;
 }

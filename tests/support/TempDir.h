@@ -3,6 +3,7 @@
 #include <string>
 
 // A fresh folder under the system's temporary folder, removed with everything in it at the end of scope.
+// Tests and benchmarks share it.
 class TempDir {
 public:
     TempDir();
@@ -24,5 +25,3 @@ private:
 // The whole contents of a file as bytes; throws when it cannot be read.
 std::string ReadBytes(const std::string& path);
 bool FileExists(const std::string& path);
-// A generated clip by name (see make_clips.sh).
-std::string ClipPath(const std::string& name);

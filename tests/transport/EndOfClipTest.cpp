@@ -91,12 +91,11 @@ TEST_P(EndOfClipTest, OneTickDecides) {
     const EndCase& c = GetParam();
     TransportRig rig;
     rig.load(c.entries);
-    rig.transport.ListPlayOn = c.listPlay;
-    rig.transport.ListRepeatOn = c.listRepeat;
+    rig.transport.setListPlayFlags(c.listPlay, c.listRepeat);
     rig.imgRandom.setVisible(c.random);
     rig.random.picks = {c.playingEntry, c.randomPick};
     rig.decoder.autoRepeat = c.autoRepeat;
-    rig.progress.ChomboMs = c.chombo;
+    rig.progress.setChomboMs(c.chombo);
     rig.playing(c.playingEntry, c.duration);
     rig.decoder.position = c.position;
 
@@ -105,8 +104,8 @@ TEST_P(EndOfClipTest, OneTickDecides) {
     const Calls follow = c.position == 0 ? Calls{} : Calls{"Position=" + std::to_string(c.position)};
     EXPECT_EQ(rig.decoder.writes(), follow + c.calls);
     EXPECT_EQ(rig.playlist.selected(), c.selected);
-    EXPECT_EQ(rig.transport.IsPlaying, c.playing);
-    EXPECT_EQ(rig.Timer1.isActive(), c.playing);
+    EXPECT_EQ(rig.transport.IsPlaying(), c.playing);
+    EXPECT_EQ(rig.progress.running(), c.playing);
     if (!c.playing) {
         // A stop leaves the bar rewound and the last time showing, dim.
         EXPECT_EQ(rig.SeekBar.value(), 0);
@@ -138,7 +137,7 @@ TEST(ProgressTimer, ShowsTimeAndMovesTheBarWhilePlaying) {
 TEST(ProgressTimer, DoesNothingUnlessPlaying) {
     TransportRig rig;
     rig.load(2);
-    rig.progress.ChomboMs = 3000;
+    rig.progress.setChomboMs(3000);
     rig.progress.Timer1Timer(); // stopped
     EXPECT_TRUE(rig.decoder.log.empty());
     rig.playing(0, 10000);
@@ -147,12 +146,12 @@ TEST(ProgressTimer, DoesNothingUnlessPlaying) {
     rig.decoder.position = 9999; // inside the margin, yet paused
     rig.progress.Timer1Timer();
     EXPECT_TRUE(rig.decoder.log.empty());
-    EXPECT_TRUE(rig.transport.IsPlaying);
+    EXPECT_TRUE(rig.transport.IsPlaying());
     EXPECT_EQ(rig.lTime.text(), "00:00:00/00:00:10");
 
     rig.transport.BtPauseClick();
     rig.progress.Timer1Timer();
-    EXPECT_FALSE(rig.transport.IsPlaying) << "resumed inside the margin: ends at the next tick";
+    EXPECT_FALSE(rig.transport.IsPlaying()) << "resumed inside the margin: ends at the next tick";
 }
 
 // The decoder's clock runs 100 ms a tick; a 2 s clip with a 300 ms margin ends at the first tick past
@@ -160,18 +159,18 @@ TEST(ProgressTimer, DoesNothingUnlessPlaying) {
 TEST(ProgressTimer, ListPlayMovesOnAtTheFirstTickPastTheMargin) {
     TransportRig rig;
     rig.load(2);
-    rig.transport.ListPlayOn = true;
-    rig.progress.ChomboMs = 300;
+    rig.transport.setListPlayFlags(true, false);
+    rig.progress.setChomboMs(300);
     rig.playing(0, 2000);
     std::int32_t endedAt = -1;
     for (std::int32_t clock = 0; clock <= 2000 && endedAt < 0; clock += 100) {
         rig.decoder.position = clock;
         rig.progress.Timer1Timer();
-        if (rig.transport.CurrentFile != TransportRig::entryPath(0))
+        if (rig.transport.CurrentFile() != TransportRig::entryPath(0))
             endedAt = clock;
     }
     EXPECT_EQ(endedAt, 1800);
-    EXPECT_TRUE(rig.transport.IsPlaying);
+    EXPECT_TRUE(rig.transport.IsPlaying());
     EXPECT_EQ(rig.lFileName.text(), "b.mpg");
     EXPECT_EQ(rig.SeekBar.maximum(), 2000);
 }

@@ -6,9 +6,9 @@
 namespace {
 
 void ExpectStopped(const TransportRig& rig) {
-    EXPECT_FALSE(rig.transport.IsPlaying);
-    EXPECT_FALSE(rig.transport.IsPaused);
-    EXPECT_FALSE(rig.Timer1.isActive());
+    EXPECT_FALSE(rig.transport.IsPlaying());
+    EXPECT_FALSE(rig.transport.IsPaused());
+    EXPECT_FALSE(rig.progress.running());
     EXPECT_EQ(rig.shown(), "stop");
     EXPECT_FALSE(rig.SeekBar.isEnabled());
     EXPECT_TRUE(rig.timeDim());
@@ -20,9 +20,9 @@ TEST(TransportFailure, EntriesWithoutSelectionStartNothing) {
     rig.playlist.select(-1);
     EXPECT_NO_THROW(rig.transport.BtPlayClick());
     EXPECT_TRUE(rig.decoder.log.empty());
-    EXPECT_FALSE(rig.transport.IsPlaying);
+    EXPECT_FALSE(rig.transport.IsPlaying());
     EXPECT_EQ(rig.shown(), "stop");
-    EXPECT_FALSE(rig.Timer1.isActive());
+    EXPECT_FALSE(rig.progress.running());
 }
 
 // A clip the decoder cannot open or run, or whose length it cannot give: one error naming the clip, and
@@ -32,9 +32,8 @@ class StartFailureTest : public testing::TestWithParam<const char*> {};
 TEST_P(StartFailureTest, ReportsOnceAndStops) {
     TransportRig rig;
     rig.load(2);
-    rig.transport.ListPlayOn = true;
-    rig.transport.ListRepeatOn = true;
-    rig.progress.ChomboMs = 300;
+    rig.transport.setListPlayFlags(true, true);
+    rig.progress.setChomboMs(300);
     rig.decoder.failing = {GetParam()};
     try {
         rig.transport.BtPlayClick();
@@ -88,14 +87,14 @@ INSTANTIATE_TEST_SUITE_P(Reads, TickFailureTest, testing::Values("Position", "Du
 TEST(TransportFailure, ClipThatFailsAtTheEndOfTheListStopsOnce) {
     TransportRig rig;
     rig.load(2);
-    rig.transport.ListPlayOn = true;
-    rig.progress.ChomboMs = 300;
+    rig.transport.setListPlayFlags(true, false);
+    rig.progress.setChomboMs(300);
     rig.playing(0, 2000);
     rig.decoder.position = 1900;
     rig.decoder.failing = {"PlayerRun"}; // the next clip will not run
     EXPECT_THROW(rig.progress.Timer1Timer(), DecoderError);
     ExpectStopped(rig);
-    EXPECT_EQ(rig.transport.CurrentFile, "/m/b.mpg");
+    EXPECT_EQ(rig.transport.CurrentFile(), "/m/b.mpg");
 }
 
 } // namespace

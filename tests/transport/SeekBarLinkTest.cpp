@@ -22,48 +22,28 @@ TEST(SeekBarLink, UserMoveFailureGoesToTheReporter) {
     TransportRig rig;
     rig.load(1);
     rig.playing(0, 100000);
-    std::vector<std::string> reported;
-    rig.transport.reportError = [&](std::exception_ptr e) {
-        try {
-            std::rethrow_exception(e);
-        } catch (const DecoderError& d) {
-            reported.push_back(d.what());
-        }
-    };
     rig.decoder.failing = {"Position"};
     EXPECT_NO_THROW(UserPageStep(rig.SeekBar));
-    EXPECT_EQ(reported, std::vector<std::string>{"Position failed"});
+    EXPECT_EQ(rig.errors.shown, std::vector<std::string>{"Position failed."});
     EXPECT_EQ(rig.SeekBar.value(), 1000);
-
-    // Without a reporter, or with one that fails itself, nothing reaches Qt either.
-    rig.transport.reportError = [](std::exception_ptr) { throw std::runtime_error("box failed"); };
-    EXPECT_NO_THROW(UserPageStep(rig.SeekBar));
-    rig.transport.reportError = nullptr;
-    EXPECT_NO_THROW(UserPageStep(rig.SeekBar));
-    EXPECT_EQ(rig.SeekBar.value(), 3000);
 }
 
 TEST(SeekBarLink, ProgramMoveFailureEndsTheHandlerAfterTheSignal) {
     TransportRig rig;
     rig.load(2);
-    rig.playing(0, 100000);
-    rig.decoder.position = 1500;
-    rig.progress.Timer1Timer();
-    bool reported = false;
-    rig.transport.reportError = [&](std::exception_ptr) { reported = true; };
+    rig.playingAt(0, 100000, 1500);
     rig.decoder.failing = {"Position"};
-    rig.decoder.clearLog();
 
     // Next rewinds the bar first; the refused write ends the handler there, before the stop.
     EXPECT_THROW(rig.transport.BtFFClick(), DecoderError);
     EXPECT_EQ(rig.decoder.writes(), Calls{"Position=0"});
     EXPECT_EQ(rig.SeekBar.value(), 0) << "the slider finished its own change";
-    EXPECT_TRUE(rig.transport.IsPlaying);
-    EXPECT_FALSE(reported) << "the handler's caller reports it, not the user path";
+    EXPECT_TRUE(rig.transport.IsPlaying());
+    EXPECT_TRUE(rig.errors.shown.empty()) << "the handler's caller reports it, not the user path";
 
     // A later user move is the user's again.
     UserPageStep(rig.SeekBar);
-    EXPECT_TRUE(reported);
+    EXPECT_EQ(rig.errors.shown.size(), 1u);
 }
 
 TEST(SeekBarLink, RangeThatPullsThePositionSeeksAndCarriesItsFailure) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DecoderDouble.h"
+#include "Doubles.h"
 #include "Playlist.h"
 #include "ProgressTimer.h"
 #include "RandomSource.h"
@@ -10,27 +11,15 @@
 #include <string>
 #include <vector>
 
-// Hands out the picks a test scripts, and counts the reseeds.
-class ScriptedRandom : public RandomSource {
-public:
-    std::vector<int> picks;
-    std::vector<int> countsAsked;
-    int reseeds = 0;
-
-    void reseed() override { ++reseeds; }
-    int pick(int count) override {
-        countsAsked.push_back(count);
-        return picks.at(countsAsked.size() - 1);
-    }
-};
-
 // The transport and the progress timer against a recording decoder, on bare widgets.
 template <class Decoder> struct BasicTransportRig : TransportWidgets {
     Decoder decoder;
     Playlist playlist;
     ScriptedRandom random;
-    Transport transport{decoder, playlist, random, controls()};
-    ProgressTimer progress{transport, decoder, playlist};
+    CapturingReporter errors;
+    // Built around each other, as the window builds them.
+    ProgressTimer progress{transport, decoder, playlist, lTime, errors};
+    Transport transport{decoder, playlist, random, errors, controls(), progress};
 
     // Entries "/m/a.mpg", "/m/b.mpg", ... with the first selected.
     void load(int entries) {
@@ -47,6 +36,15 @@ template <class Decoder> struct BasicTransportRig : TransportWidgets {
         decoder.duration = duration;
         playlist.select(entry);
         transport.BtPlayClick();
+        decoder.clearLog();
+    }
+
+    // As playing(), then one tick with the clip at position, so the bar stands there too; the calls of it
+    // all are forgotten.
+    void playingAt(int entry, std::int32_t duration, std::int32_t position) {
+        playing(entry, duration);
+        decoder.position = position;
+        progress.Timer1Timer();
         decoder.clearLog();
     }
 };

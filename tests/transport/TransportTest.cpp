@@ -13,37 +13,34 @@ TEST(Transport, StartHandsTheEntryToTheDecoderAndShowsIt) {
     rig.transport.BtPlayClick();
 
     EXPECT_EQ(rig.decoder.log, StartCalls(1) + Calls{"Duration?"});
-    EXPECT_TRUE(rig.transport.IsPlaying);
-    EXPECT_FALSE(rig.transport.IsPaused);
-    EXPECT_EQ(rig.transport.CurrentFile, "/m/b.mpg");
+    EXPECT_TRUE(rig.transport.IsPlaying());
+    EXPECT_FALSE(rig.transport.IsPaused());
+    EXPECT_EQ(rig.transport.CurrentFile(), "/m/b.mpg");
     EXPECT_EQ(rig.lFileName.text(), "b.mpg");
     EXPECT_EQ(rig.lTime.text(), "00:00:00/00:01:40");
     EXPECT_TRUE(rig.timeBright());
     EXPECT_EQ(rig.shown(), "play");
     EXPECT_TRUE(rig.SeekBar.isEnabled());
-    EXPECT_TRUE(rig.Timer1.isActive());
+    EXPECT_TRUE(rig.progress.running());
 }
 
 TEST(Transport, StopHaltsRewindsAndKeepsTheDisplay) {
     TransportRig rig;
     rig.load(2);
-    rig.playing(0, 100000);
-    rig.decoder.position = 42000;
-    rig.progress.Timer1Timer();
-    rig.decoder.clearLog();
+    rig.playingAt(0, 100000, 42000);
 
     rig.transport.BtStopClick();
 
     EXPECT_EQ(rig.decoder.log, StopCalls());
-    EXPECT_FALSE(rig.transport.IsPlaying);
+    EXPECT_FALSE(rig.transport.IsPlaying());
     EXPECT_EQ(rig.shown(), "stop");
     EXPECT_TRUE(rig.timeDim());
     EXPECT_FALSE(rig.SeekBar.isEnabled());
-    EXPECT_FALSE(rig.Timer1.isActive());
+    EXPECT_FALSE(rig.progress.running());
     EXPECT_EQ(rig.SeekBar.value(), 42000) << "the bar keeps its place";
     EXPECT_EQ(rig.lTime.text(), "00:00:42/00:01:40");
     EXPECT_EQ(rig.lFileName.text(), "a.mpg");
-    EXPECT_EQ(rig.transport.CurrentFile, "/m/a.mpg");
+    EXPECT_EQ(rig.transport.CurrentFile(), "/m/a.mpg");
 
     rig.decoder.clearLog();
     rig.transport.BtStopClick();
@@ -58,7 +55,7 @@ TEST(Transport, PauseAndResume) {
     rig.playing(0, 5000);
     rig.transport.BtPauseClick();
     EXPECT_EQ(rig.decoder.writes(), Calls{"PlayerPause"});
-    EXPECT_TRUE(rig.transport.IsPaused);
+    EXPECT_TRUE(rig.transport.IsPaused());
     EXPECT_EQ(rig.shown(), "pause");
     EXPECT_TRUE(rig.timeBright()) << "a pause keeps the colour";
     EXPECT_TRUE(rig.SeekBar.isEnabled());
@@ -66,7 +63,7 @@ TEST(Transport, PauseAndResume) {
     rig.decoder.clearLog();
     rig.transport.BtPauseClick();
     EXPECT_EQ(rig.decoder.writes(), Calls{"PlayerRun"});
-    EXPECT_FALSE(rig.transport.IsPaused);
+    EXPECT_FALSE(rig.transport.IsPaused());
     EXPECT_EQ(rig.shown(), "play");
 }
 
@@ -161,10 +158,10 @@ TEST_P(PlayTest, Play) {
     c.before(rig);
     rig.transport.BtPlayClick();
     EXPECT_EQ(rig.decoder.writes(), c.calls);
-    EXPECT_EQ(rig.transport.IsPlaying, c.playing);
-    EXPECT_EQ(rig.transport.IsPaused, c.paused);
+    EXPECT_EQ(rig.transport.IsPlaying(), c.playing);
+    EXPECT_EQ(rig.transport.IsPaused(), c.paused);
     EXPECT_EQ(rig.shown(), c.playing ? "play" : "stop");
-    EXPECT_EQ(rig.transport.CurrentFile, c.currentFile);
+    EXPECT_EQ(rig.transport.CurrentFile(), c.currentFile);
 }
 
 INSTANTIATE_TEST_SUITE_P(States, PlayTest, testing::ValuesIn(kPlayCases),
@@ -176,7 +173,7 @@ TEST(Transport, PlayWithAnEmptyListWhileStoppedDoesNothing) {
     rig.transport.BtPlayClick();
     EXPECT_TRUE(rig.decoder.log.empty());
     EXPECT_TRUE(rig.random.countsAsked.empty());
-    EXPECT_FALSE(rig.transport.IsPlaying);
+    EXPECT_FALSE(rig.transport.IsPlaying());
 }
 
 TEST(Transport, RandomModePicksFromTheSource) {
@@ -212,7 +209,7 @@ TEST(Transport, DoubleClickRestartsThePlayingEntry) {
     rig.playing(1, 5000);
     rig.transport.ListBoxDblClick();
     EXPECT_EQ(rig.decoder.writes(), StopCalls() + StartCalls(1));
-    EXPECT_TRUE(rig.transport.IsPlaying);
+    EXPECT_TRUE(rig.transport.IsPlaying());
 }
 
 // Next and previous: where the selection goes, and the restart when a clip is loaded.
@@ -249,16 +246,13 @@ TEST_P(StepTest, WhileStoppedOnlyTheSelectionMoves) {
     step(rig);
     EXPECT_EQ(rig.playlist.selected(), GetParam().selectedAfter);
     EXPECT_TRUE(rig.decoder.log.empty());
-    EXPECT_FALSE(rig.transport.IsPlaying);
+    EXPECT_FALSE(rig.transport.IsPlaying());
 }
 
 TEST_P(StepTest, WhilePlayingRewindsTheBarStopsAndStarts) {
     TransportRig rig;
     rig.load(3);
-    rig.playing(1, 5000);
-    rig.decoder.position = 1500;
-    rig.progress.Timer1Timer();
-    rig.decoder.clearLog();
+    rig.playingAt(1, 5000, 1500);
     step(rig);
     // The bar's rewind reaches the decoder before the stop.
     EXPECT_EQ(rig.decoder.writes(), Calls{"Position=0"} + StopCalls() + StartCalls(GetParam().selectedAfter));
@@ -274,7 +268,7 @@ TEST_P(StepTest, WhilePausedStartsPlaying) {
     step(rig);
     // The bar stood at 0, so its rewind writes nothing.
     EXPECT_EQ(rig.decoder.writes(), StopCalls() + StartCalls(GetParam().selectedAfter));
-    EXPECT_FALSE(rig.transport.IsPaused);
+    EXPECT_FALSE(rig.transport.IsPaused());
     EXPECT_EQ(rig.shown(), "play");
 }
 
@@ -288,7 +282,7 @@ TEST(Transport, NextOnAnEmptyListWhileLoadedStops) {
     rig.playlist.clear();
     rig.transport.BtFFClick();
     EXPECT_EQ(rig.decoder.writes(), StopCalls());
-    EXPECT_FALSE(rig.transport.IsPlaying);
+    EXPECT_FALSE(rig.transport.IsPlaying());
     EXPECT_EQ(rig.shown(), "stop");
     EXPECT_EQ(rig.SeekBar.maximum(), 1000000) << "the range stays open for whatever starts next";
 }
@@ -328,11 +322,8 @@ TEST(Transport, ShorterClipPullsTheBarDownAndSeeks) {
     for (const auto& startTheShorter : ways) {
         TransportRig rig;
         rig.load(2);
-        rig.playing(0, 300000);
-        rig.decoder.position = 250000;
-        rig.progress.Timer1Timer();
+        rig.playingAt(0, 300000, 250000);
         rig.decoder.duration = 100000;
-        rig.decoder.clearLog();
         startTheShorter(rig);
         EXPECT_EQ(rig.SeekBar.value(), 100000);
         const Calls writes = rig.decoder.writes();
@@ -369,15 +360,19 @@ TEST(Transport, ListPlayButtonCycles) {
     };
     for (const Step& s : {Step{1, true, false}, Step{2, true, true}, Step{0, false, false}}) {
         rig.transport.btListPlayClick();
-        EXPECT_EQ(rig.transport.ListPlayMode, s.mode);
-        EXPECT_EQ(rig.transport.ListPlayOn, s.listPlay) << s.mode;
-        EXPECT_EQ(rig.transport.ListRepeatOn, s.listRepeat) << s.mode;
+        EXPECT_EQ(rig.transport.ListPlayMode(), s.mode);
+        EXPECT_EQ(rig.transport.ListPlayOn(), s.listPlay) << s.mode;
+        EXPECT_EQ(rig.transport.ListRepeatOn(), s.listRepeat) << s.mode;
         EXPECT_EQ(!rig.imgListPlay.isHidden(), s.listPlay) << s.mode;
         EXPECT_EQ(!rig.imgListRepeat.isHidden(), s.listRepeat) << s.mode;
     }
-    rig.transport.ListPlayMode = 7;
+    // Flags set by the settings reader leave the mode alone: the button steps on from the mode.
+    rig.transport.setListPlayFlags(true, true);
+    EXPECT_EQ(rig.transport.ListPlayMode(), 0);
+    EXPECT_TRUE(rig.imgListPlay.isHidden());
     rig.transport.btListPlayClick();
-    EXPECT_EQ(rig.transport.ListPlayMode, 7);
+    EXPECT_EQ(rig.transport.ListPlayMode(), 1);
+    EXPECT_FALSE(rig.transport.ListRepeatOn());
 }
 
 TEST(Transport, ListPlayModeDerivedFromTheSettings) {
@@ -390,11 +385,10 @@ TEST(Transport, ListPlayModeDerivedFromTheSettings) {
                           Case{true, false, 1, false}, Case{true, true, 2, true}}) {
         TransportRig rig;
         rig.imgListRepeat.show(); // stale images are set right too
-        rig.transport.ListPlayOn = c.listPlay;
-        rig.transport.ListRepeatOn = c.listRepeat;
+        rig.transport.setListPlayFlags(c.listPlay, c.listRepeat);
         rig.transport.DeriveListPlayMode();
-        EXPECT_EQ(rig.transport.ListPlayMode, c.mode);
-        EXPECT_EQ(rig.transport.ListRepeatOn, c.repeatKept) << "list repeat without list play is dropped";
+        EXPECT_EQ(rig.transport.ListPlayMode(), c.mode);
+        EXPECT_EQ(rig.transport.ListRepeatOn(), c.repeatKept) << "list repeat without list play is dropped";
         EXPECT_EQ(!rig.imgListPlay.isHidden(), c.listPlay);
         EXPECT_EQ(!rig.imgListRepeat.isHidden(), c.repeatKept);
     }

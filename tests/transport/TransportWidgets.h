@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QPalette>
 #include <QSlider>
-#include <QTimer>
 #include <QWidget>
 #include <string>
 #include <utility>
@@ -21,19 +20,17 @@ struct TransportWidgets {
     QLabel lFileName{"Quorvel", &panel};
     QWidget imgPlay{&panel}, imgStop{&panel}, imgPause{&panel}, imgRepeat{&panel}, imgListPlay{&panel},
         imgListRepeat{&panel}, imgRandom{&panel};
-    QTimer Timer1;
 
     TransportWidgets() {
         SeekBar.setRange(0, 300);
         SeekBar.setEnabled(false);
         for (QWidget* w : {&imgPlay, &imgPause, &imgRepeat, &imgListPlay, &imgListRepeat, &imgRandom})
             w->hide();
-        Timer1.setInterval(100);
     }
 
     TransportControls controls() {
-        return {&SeekBar,   &lTime,       &lFileName,     &imgPlay,   &imgStop, &imgPause,
-                &imgRepeat, &imgListPlay, &imgListRepeat, &imgRandom, &Timer1};
+        return {&SeekBar,  &lTime,     &lFileName,   &imgPlay,       &imgStop,
+                &imgPause, &imgRepeat, &imgListPlay, &imgListRepeat, &imgRandom};
     }
 
     // Which of imgPlay, imgStop, imgPause is shown: "play", "stop", "pause", or a list when not exactly one.

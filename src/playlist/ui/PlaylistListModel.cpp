@@ -19,9 +19,9 @@ QVariant PlaylistListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= playlist.count())
         return {};
     if (role == Qt::DisplayRole)
-        return QString::fromLocal8Bit(playlist.ListBox()[static_cast<size_t>(index.row())]);
+        return QString::fromLocal8Bit(playlist.names()[static_cast<size_t>(index.row())]);
     if (role == Qt::ToolTipRole)
-        return QString::fromLocal8Bit(playlist.FileBox()[static_cast<size_t>(index.row())]);
+        return QString::fromLocal8Bit(playlist.paths()[static_cast<size_t>(index.row())]);
     if (role == Qt::SizeHintRole)
         return QSize(-1, 12);
     return {};

@@ -6,8 +6,25 @@
 
 #include <QItemSelectionModel>
 #include <QListView>
+#include <QMimeData>
 #include <QPushButton>
+#include <QUrl>
 #include <sys/stat.h>
+
+namespace {
+
+// The raw bytes of a drop's file list; Qt's own drags may carry only URLs, which encode losslessly too.
+std::string UriListBytes(const QMimeData& data) {
+    const QByteArray raw = data.data(QStringLiteral("text/uri-list"));
+    if (!raw.isEmpty())
+        return raw.toStdString();
+    std::string list;
+    for (const QUrl& url : data.urls())
+        list += url.toEncoded().toStdString() + "\r\n";
+    return list;
+}
+
+} // namespace
 
 PlaylistPanel::PlaylistPanel(Playlist& p, FileDialogs& d, PlaylistControls c, QObject* parent)
     : QObject(parent), playlist(p), dialogs(d), controls(c), listModel(new PlaylistListModel(p, this)) {
@@ -69,6 +86,14 @@ void PlaylistPanel::OpenDialogCanClose(const std::vector<std::string>& chosen) {
     playlist.selectAfterIntake();
 }
 
+void PlaylistPanel::WMDropFiles(const QMimeData& dropped) {
+    WMDropFiles(UriListBytes(dropped));
+}
+
+bool PlaylistPanel::AcceptsDrop(const QMimeData& dragged) {
+    return dragged.hasUrls();
+}
+
 void PlaylistPanel::WMDropFiles(const std::string& uriList) {
     playlist.append(DroppedMpegFiles(uriList));
     playlist.selectAfterIntake();
@@ -85,7 +110,7 @@ void PlaylistPanel::SaveDialogCanClose(const std::string& chosen) {
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0 && !dialogs.ConfirmOverwrite())
         return;
-    WritePlaylistFile(path, playlist.FileBox());
+    WritePlaylistFile(path, playlist.paths());
 }
 
 void PlaylistPanel::BtLoadClick() {
@@ -96,8 +121,4 @@ void PlaylistPanel::BtLoadClick() {
 void PlaylistPanel::ListOpenDialogCanClose(const std::string& chosen) {
     LoadPlaylistInto(playlist, chosen);
     ListBoxClick();
-}
-
-std::string PlaylistPanel::DefaultPlaylistPath(const std::string& programFolder) {
-    return programFolder + "default.lst";
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 class QListView;
+class QMimeData;
 class QPushButton;
 class PlaylistListModel;
 
@@ -42,16 +43,17 @@ public:
     void BtClsClick();
     void BtAddClick();
     void OpenDialogCanClose(const std::vector<std::string>& chosen);
-    // The raw bytes of a drop's "text/uri-list".
+    // Files dropped on the window: the raw bytes of the drop's "text/uri-list", so names that are not UTF-8
+    // arrive as they are.
+    void WMDropFiles(const QMimeData& dropped);
     void WMDropFiles(const std::string& uriList);
+    // Whether a drag carries anything a drop could take.
+    static bool AcceptsDrop(const QMimeData& dragged);
 
     void BtSaveClick();
     void SaveDialogCanClose(const std::string& chosen);
     void BtLoadClick();
     void ListOpenDialogCanClose(const std::string& chosen);
-
-    // "default.lst" in the program folder (which ends in "/").
-    static std::string DefaultPlaylistPath(const std::string& programFolder);
 
     PlaylistListModel* model() const { return listModel; }
 

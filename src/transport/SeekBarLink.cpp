@@ -1,11 +1,12 @@
 #include "SeekBarLink.h"
 
+#include "ErrorReporter.h"
+
 #include <QSlider>
-#include <iostream>
 #include <utility>
 
-SeekBarLink::SeekBarLink(QSlider& bar_, DecoderControl& decoder_, const FailureSink& report_)
-    : bar(bar_), decoder(decoder_), report(report_) {
+SeekBarLink::SeekBarLink(QSlider& bar_, DecoderControl& decoder_, ErrorReporter& errors_)
+    : bar(bar_), decoder(decoder_), errors(errors_) {
     connection = QObject::connect(&bar, &QSlider::valueChanged, [this] { onValueChanged(); });
 }
 
@@ -27,6 +28,14 @@ void SeekBarLink::setMinimum(int value) {
 
 void SeekBarLink::setMaximum(int value) {
     programMove([&] { bar.setMaximum(value); });
+}
+
+int SeekBarLink::position() const {
+    return bar.value();
+}
+
+int SeekBarLink::maximum() const {
+    return bar.maximum();
 }
 
 template <class Move> void SeekBarLink::programMove(Move move) {
@@ -51,17 +60,6 @@ void SeekBarLink::onValueChanged() noexcept {
             pending = std::current_exception();
             return;
         }
-        try {
-            if (report)
-                report(std::current_exception());
-            else
-                throw;
-        } catch (const std::exception& e) {
-            // No reporter, or one that failed: standard error is all that is left; Qt's signal must not
-            // see it.
-            std::cerr << "Quorvel: " << e.what() << '\n';
-        } catch (...) {
-            std::cerr << "Quorvel: the seek failed\n";
-        }
+        ReportException(errors, std::current_exception());
     }
 }

@@ -4,12 +4,9 @@
 
 #include <QMetaObject>
 #include <exception>
-#include <functional>
 
+class ErrorReporter;
 class QSlider;
-
-// Where a failure goes that arises outside any handler, when the user moves the seek bar.
-using FailureSink = std::function<void(std::exception_ptr)>;
 
 // The link between the seek bar and the decoder: every change of the bar's position, whether the user
 // drags it or the program sets it (a new range that pulls the position along included), writes that
@@ -18,11 +15,10 @@ using FailureSink = std::function<void(std::exception_ptr)>;
 // The write runs inside QSlider's valueChanged signal, which no exception may cross. A handler that moves
 // the bar does so through setPosition / setMinimum / setMaximum here: a failed write is held while the
 // slider finishes its signal and thrown from that call, so the handler ends there as any failing step
-// would. A move by the user has no handler to end; its failure goes to the reporter.
+// would. A move by the user has no handler to end; its failure goes to the error reporter.
 class SeekBarLink {
 public:
-    // report is read at each failure, so its owner may set it after this link exists.
-    SeekBarLink(QSlider& bar, DecoderControl& decoder, const FailureSink& report);
+    SeekBarLink(QSlider& bar, DecoderControl& decoder, ErrorReporter& errors);
     ~SeekBarLink();
     SeekBarLink(const SeekBarLink&) = delete;
     SeekBarLink& operator=(const SeekBarLink&) = delete;
@@ -35,13 +31,16 @@ public:
     void setMinimum(int value);
     void setMaximum(int value);
 
+    int position() const;
+    int maximum() const;
+
 private:
     void onValueChanged() noexcept;
     template <class Move> void programMove(Move move);
 
     QSlider& bar;
     DecoderControl& decoder;
-    const FailureSink& report;
+    ErrorReporter& errors;
     QMetaObject::Connection connection;
     bool programMoving = false;
     std::exception_ptr pending;

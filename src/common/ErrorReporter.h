@@ -3,10 +3,8 @@
 #include <exception>
 #include <string>
 
-class QWidget;
-
-// Where a failed handler's error goes. The program shows a critical box titled "Quorvel"; a close that came
-// from a signal writes to standard error instead, so a logout never waits on a box; tests capture.
+// Where a failed handler's error goes. The program shows a critical box titled "Quorvel"; once a signal has
+// asked the program to close, standard error instead, so a logout never waits on a box; tests capture.
 class ErrorReporter {
 public:
     virtual ~ErrorReporter() = default;
@@ -17,22 +15,13 @@ public:
 // The text as the box shows it: ends with "." (added unless it already ends so).
 std::string BoxText(const std::string& text);
 
-class MessageBoxReporter : public ErrorReporter {
-public:
-    explicit MessageBoxReporter(QWidget* owner) : parent(owner) {}
-    void report(const std::string& text) override;
-
-private:
-    QWidget* parent;
-};
-
 class StderrReporter : public ErrorReporter {
 public:
     void report(const std::string& text) override;
 };
 
-// Reports through another reporter until told to use standard error from then on: once a signal asked the
-// program to close, nobody may be there to answer a box.
+// The one switch between boxes and standard error: reports through the boxes until a signal asks the program
+// to close, and to standard error from then on, since nobody may be there to answer a box.
 class SignalAwareReporter : public ErrorReporter {
 public:
     explicit SignalAwareReporter(ErrorReporter& inBoxes) : boxes(inBoxes) {}
@@ -45,12 +34,11 @@ private:
     bool useStderr = false;
 };
 
-// Runs one Qt event's handler: whatever it throws is reported and the handler simply ends there, so no
-// exception ever reaches the event loop.
-template <class Handler> void Guarded(ErrorReporter& errors, Handler&& handler) noexcept;
-
+// Reports what error holds; never throws.
 void ReportException(ErrorReporter& errors, std::exception_ptr error) noexcept;
 
+// Runs one event's handler: whatever it throws is reported and the handler simply ends there, so no
+// exception ever reaches the event loop.
 template <class Handler> void Guarded(ErrorReporter& errors, Handler&& handler) noexcept {
     try {
         handler();

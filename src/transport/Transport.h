@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <string>
 
+class ErrorReporter;
 class Playlist;
 class QLabel;
 class QSlider;
-class QTimer;
 class QWidget;
 
 // The window's widgets that the transport drives. The window creates and places them; the transport only
@@ -26,31 +26,46 @@ struct TransportControls {
     QWidget* imgListPlay = nullptr;
     QWidget* imgListRepeat = nullptr;
     QWidget* imgRandom = nullptr; // its visibility is random mode itself
-    QTimer* Timer1 = nullptr;
+};
+
+// The progress tick (Timer1), which the transport switches on when a clip starts and off when it stops.
+class ProgressTick {
+public:
+    virtual ~ProgressTick() = default;
+    virtual void start() = 0;
+    virtual void stop() = 0;
 };
 
 // Play, pause, stop, next and previous, the seek bar's link to the decoder, clip repeat, list play and
-// random mode, with the playback state they share and the indicators that show it.
+// random mode, with the playback state they share and the indicators that show it. The state is read here
+// and changed only by the handlers (and by the settings reader, for the list-play flags and random mode).
 //
 // Handlers throw what the decoder throws and end at that point; the window's event entry reports it.
 // Starting a clip is the exception to "the state made so far remains": a clip that cannot be started
 // leaves the transport Stopped, so the progress timer does not go on about a clip that is not there.
 class Transport {
 public:
-    Transport(DecoderControl& decoder, Playlist& playlist, RandomSource& random, TransportControls controls);
+    // errors takes the failures of seeks the user makes with the seek bar, which no handler carries.
+    Transport(DecoderControl& decoder, Playlist& playlist, RandomSource& random, ErrorReporter& errors,
+              TransportControls controls, ProgressTick& Timer1);
     Transport(const Transport&) = delete;
     Transport& operator=(const Transport&) = delete;
 
-    bool IsPlaying = false; // a clip was handed to the decoder and not stopped since; paused included
-    bool IsPaused = false;
-    std::string CurrentFile;       // bytes, as the playlist holds them; a stop keeps it
-    std::int32_t ListPlayMode = 0; // 0 off, 1 list play, 2 list play with list repeat
-    bool ListPlayOn = false;
-    bool ListRepeatOn = false;
+    // A clip was handed to the decoder and not stopped since; paused included.
+    bool IsPlaying() const { return playing; }
+    bool IsPaused() const { return paused; }
+    // The clip last handed to the decoder, as the playlist holds it; a stop keeps it.
+    const std::string& CurrentFile() const { return currentFile; }
+    // 0 off, 1 list play, 2 list play with list repeat: what the list-play button steps through.
+    std::int32_t ListPlayMode() const { return listPlayMode; }
+    // What the end of a clip follows; the settings reader may set them apart from the mode.
+    bool ListPlayOn() const { return listPlayOn; }
+    bool ListRepeatOn() const { return listRepeatOn; }
     bool RandomOn() const;
 
-    // Failures of seeks the user makes with the seek bar, which no handler is running to carry.
-    FailureSink reportError;
+    // The settings reader's way in: the flags change, the mode and its images stay until the next press.
+    void setListPlayFlags(bool listPlay, bool listRepeat);
+    void setRandomOn(bool on);
 
     void BtPlayClick();
     void PlayControl();
@@ -58,7 +73,6 @@ public:
     void BtStopClick();
     void BtFFClick();
     void BtRWClick();
-    void SeekBarChange() { link.SeekBarChange(); }
     void BtRepeatClick();
     void btListPlayClick();
     void btRandomClick();
@@ -71,7 +85,6 @@ public:
 
     // For the progress timer, which moves the bar and ends clips with the same steps.
     SeekBarLink& seekBar() { return link; }
-    const TransportControls& controls() const { return c; }
     // Before a restart on another entry: rewinds the bar and opens its range for the next clip.
     void resetSeekBarForRestart();
     // After a failure in the middle of playback: Stopped, and the decoder told to stop without a second
@@ -91,5 +104,13 @@ private:
     Playlist& playlist;
     RandomSource& random;
     TransportControls c;
+    ProgressTick& Timer1;
     SeekBarLink link;
+
+    bool playing = false;
+    bool paused = false;
+    std::string currentFile;
+    std::int32_t listPlayMode = 0;
+    bool listPlayOn = false;
+    bool listRepeatOn = false;
 };

@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QPalette>
 #include <QSlider>
-#include <QTimer>
 #include <algorithm>
 
 namespace {
@@ -31,25 +30,34 @@ constexpr int kOpenSeekRange = 1000000;
 } // namespace
 
 Transport::Transport(DecoderControl& decoder_, Playlist& playlist_, RandomSource& random_,
-                     TransportControls controls)
-    : decoder(decoder_), playlist(playlist_), random(random_), c(controls),
-      link(*c.SeekBar, decoder_, reportError) {}
+                     ErrorReporter& errors, TransportControls controls, ProgressTick& progressTick)
+    : decoder(decoder_), playlist(playlist_), random(random_), c(controls), Timer1(progressTick),
+      link(*c.SeekBar, decoder_, errors) {}
 
 bool Transport::RandomOn() const {
     return !c.imgRandom->isHidden();
 }
 
+void Transport::setListPlayFlags(bool listPlay, bool listRepeat) {
+    listPlayOn = listPlay;
+    listRepeatOn = listRepeat;
+}
+
+void Transport::setRandomOn(bool on) {
+    c.imgRandom->setVisible(on);
+}
+
 void Transport::BtPlayClick() {
     random.reseed();
-    if (!IsPlaying) {
+    if (!playing) {
         if (playlist.empty())
             return;
         if (RandomOn())
             pickRandomEntry();
         PlayControl();
-    } else if (IsPaused) {
+    } else if (paused) {
         // The paused clip resumes whatever is selected now.
-        IsPaused = false;
+        paused = false;
         show(Shown::Play);
         decoder.PlayerRun();
     } else {
@@ -60,7 +68,7 @@ void Transport::BtPlayClick() {
             pickRandomEntry();
             BtStopClick();
             PlayControl();
-        } else if (playlist.selected() >= 0 && playlist.FileBox()[playlist.selected()] != CurrentFile) {
+        } else if (playlist.selected() >= 0 && playlist.paths()[playlist.selected()] != currentFile) {
             BtStopClick();
             PlayControl();
         }
@@ -71,7 +79,7 @@ void Transport::PlayControl() {
     // Entries but none selected: there is nothing to start, so nothing changes.
     if (playlist.selected() < 0)
         return;
-    const std::string path = playlist.FileBox()[playlist.selected()];
+    const std::string path = playlist.paths()[playlist.selected()];
     try {
         startSelected();
     } catch (...) {
@@ -82,14 +90,14 @@ void Transport::PlayControl() {
 
 void Transport::startSelected() {
     const int index = playlist.selected();
-    IsPlaying = true;
-    IsPaused = false;
+    playing = true;
+    paused = false;
     c.SeekBar->setEnabled(true);
     show(Shown::Play);
     setTimeBright(true);
-    CurrentFile = playlist.FileBox()[index];
-    c.lFileName->setText(QString::fromLocal8Bit(playlist.ListBox()[index]));
-    decoder.setInputFileName(CurrentFile);
+    currentFile = playlist.paths()[index];
+    c.lFileName->setText(QString::fromLocal8Bit(playlist.names()[index]));
+    decoder.setInputFileName(currentFile);
     decoder.PlayerRun();
     // A negative length would drag the bar's minimum below 0 with it.
     const std::int32_t duration = std::max<std::int32_t>(decoder.Duration(), 0);
@@ -98,25 +106,25 @@ void Transport::startSelected() {
     c.SeekBar->setSingleStep(duration / 1000);
     c.SeekBar->setPageStep(duration / 100);
     c.lTime->setText(QString::fromStdString("00:00:00/" + FormatClipTime(duration)));
-    c.Timer1->start();
+    Timer1.start();
 }
 
 void Transport::BtPauseClick() {
-    if (!IsPlaying)
+    if (!playing)
         return;
-    if (IsPaused) {
-        IsPaused = false;
+    if (paused) {
+        paused = false;
         show(Shown::Play);
         decoder.PlayerRun();
     } else {
-        IsPaused = true;
+        paused = true;
         show(Shown::Pause);
         decoder.PlayerPause();
     }
 }
 
 void Transport::BtStopClick() {
-    if (!IsPlaying)
+    if (!playing)
         return;
     enterStopped();
     decoder.PlayerPause();
@@ -126,7 +134,7 @@ void Transport::BtStopClick() {
 
 void Transport::BtFFClick() {
     playlist.stepNext();
-    if (IsPlaying) {
+    if (playing) {
         resetSeekBarForRestart();
         BtStopClick();
         BtPlayClick();
@@ -135,7 +143,7 @@ void Transport::BtFFClick() {
 
 void Transport::BtRWClick() {
     playlist.stepPrevious();
-    if (IsPlaying) {
+    if (playing) {
         resetSeekBarForRestart();
         BtStopClick();
         BtPlayClick();
@@ -149,7 +157,7 @@ void Transport::BtRepeatClick() {
 }
 
 void Transport::btListPlayClick() {
-    switch (ListPlayMode) {
+    switch (listPlayMode) {
     case 0:
         setListPlay(1, true, false);
         break;
@@ -178,9 +186,9 @@ void Transport::ShowAutoRepeat() {
 }
 
 void Transport::DeriveListPlayMode() {
-    if (!ListPlayOn)
+    if (!listPlayOn)
         setListPlay(0, false, false);
-    else if (ListRepeatOn)
+    else if (listRepeatOn)
         setListPlay(2, true, true);
     else
         setListPlay(1, true, false);
@@ -214,9 +222,9 @@ void Transport::setTimeBright(bool bright) {
 }
 
 void Transport::enterStopped() {
-    c.Timer1->stop();
-    IsPlaying = false;
-    IsPaused = false;
+    Timer1.stop();
+    playing = false;
+    paused = false;
     c.SeekBar->setEnabled(false);
     show(Shown::Stop);
     setTimeBright(false);
@@ -227,9 +235,9 @@ void Transport::pickRandomEntry() {
 }
 
 void Transport::setListPlay(std::int32_t mode, bool listPlay, bool listRepeat) {
-    ListPlayMode = mode;
-    ListPlayOn = listPlay;
-    ListRepeatOn = listRepeat;
+    listPlayMode = mode;
+    listPlayOn = listPlay;
+    listRepeatOn = listRepeat;
     c.imgListPlay->setVisible(listPlay);
     c.imgListRepeat->setVisible(listRepeat);
 }

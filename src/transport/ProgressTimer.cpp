@@ -2,24 +2,28 @@
 
 #include "ClipTime.h"
 #include "EndOfClip.h"
+#include "ErrorReporter.h"
 #include "Playlist.h"
-#include "Transport.h"
 
 #include <QLabel>
-#include <QSlider>
 
-ProgressTimer::ProgressTimer(Transport& transport_, DecoderControl& decoder_, Playlist& playlist_)
-    : transport(transport_), decoder(decoder_), playlist(playlist_) {}
+ProgressTimer::ProgressTimer(Transport& transport_, DecoderControl& decoder_, Playlist& playlist_,
+                             QLabel& lTime_, ErrorReporter& errors)
+    : transport(transport_), decoder(decoder_), playlist(playlist_), lTime(lTime_) {
+    Timer1.setInterval(100);
+    QObject::connect(&Timer1, &QTimer::timeout,
+                     [this, &errors] { Guarded(errors, [this] { Timer1Timer(); }); });
+}
 
 void ProgressTimer::Timer1Timer() {
-    if (!transport.IsPlaying || transport.IsPaused)
+    if (!transport.IsPlaying() || transport.IsPaused())
         return;
     try {
         tick();
     } catch (...) {
         // An end-of-clip step that failed may already have stopped; only a clip still marked as playing
         // would fail again on the next tick.
-        if (transport.IsPlaying)
+        if (transport.IsPlaying())
             transport.stopAfterFailure();
         throw;
     }
@@ -28,25 +32,22 @@ void ProgressTimer::Timer1Timer() {
 void ProgressTimer::tick() {
     const std::int32_t position = decoder.Position();
     const std::int32_t duration = decoder.Duration();
-    QLabel& lTime = *transport.controls().lTime;
     const QString text = QString::fromStdString(FormatClipTime(position) + "/" + FormatClipTime(duration));
     // Replaced only when a shown second changes, so the label repaints about once a second.
     if (text != lTime.text())
         lTime.setText(text);
 
     // The bar's write-back of the decoder's own position is no seek.
-    transport.seekBar().setPosition(position);
-    const QSlider& bar = *transport.controls().SeekBar;
-    if (PastEndMargin(bar.value(), bar.maximum(), ChomboMs) && !decoder.AutoRepeat())
+    SeekBarLink& bar = transport.seekBar();
+    bar.setPosition(position);
+    if (PastEndMargin(bar.position(), bar.maximum(), chomboMs) && !decoder.AutoRepeat())
         endClip();
 }
 
 void ProgressTimer::endClip() {
-    switch (ClipEndOutcome(transport.ListPlayOn, transport.ListRepeatOn)) {
+    switch (ClipEndOutcome(transport.ListPlayOn(), transport.ListRepeatOn())) {
     case ClipEnd::Stop:
-        transport.seekBar().setPosition(0);
-        transport.seekBar().setMinimum(0);
-        transport.BtStopClick();
+        stopAtStart();
         break;
     case ClipEnd::NextWrapping:
         transport.BtFFClick();
@@ -67,8 +68,13 @@ void ProgressTimer::stepThroughList() {
         transport.BtPlayClick();
     } else {
         // Wrapped to the first entry (or nowhere to go): stop there.
-        transport.seekBar().setPosition(0);
-        transport.seekBar().setMinimum(0);
-        transport.BtStopClick();
+        stopAtStart();
     }
+}
+
+// The bar back to 0 (which rewinds the decoder through the link), then a stop.
+void ProgressTimer::stopAtStart() {
+    transport.seekBar().setPosition(0);
+    transport.seekBar().setMinimum(0);
+    transport.BtStopClick();
 }

@@ -1,7 +1,5 @@
 #include "ErrorReporter.h"
 
-#include <QMessageBox>
-#include <QString>
 #include <cstdio>
 #include <stdexcept>
 
@@ -9,10 +7,6 @@ std::string BoxText(const std::string& text) {
     if (!text.empty() && text.back() == '.')
         return text;
     return text + ".";
-}
-
-void MessageBoxReporter::report(const std::string& text) {
-    QMessageBox::critical(parent, QStringLiteral("Quorvel"), QString::fromLocal8Bit(BoxText(text)));
 }
 
 void StderrReporter::report(const std::string& text) {

@@ -1,0 +1,149 @@
+#include "AtomicWrite.h"
+
+#include "UniqueFd.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <random>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+
+[[noreturn]] void fail(const std::string& what, int error = errno) {
+    throw std::system_error(error, std::generic_category(), what);
+}
+
+std::string folderOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Follows a chain of symbolic links to the file that is finally written; a missing final target is fine.
+std::string resolveLinks(const std::string& path) {
+    std::string current = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        char buf[PATH_MAX];
+        const ssize_t n = ::readlink(current.c_str(), buf, sizeof buf - 1);
+        if (n < 0)
+            return current; // not a link (or not there): write here
+        std::string target(buf, static_cast<size_t>(n));
+        if (target.empty() || target[0] != '/')
+            target =
+                (current.find('/') == std::string::npos ? std::string() : folderOf(current) + "/") + target;
+        current = target;
+    }
+    fail(path, ELOOP);
+}
+
+void writeAll(int fd, std::string_view bytes, const std::string& what) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            fail(what);
+        }
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+}
+
+mode_t currentUmask() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+std::string randomSuffix() {
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    thread_local std::mt19937 engine{std::random_device{}()};
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
+    std::string suffix = ".";
+    for (int i = 0; i < 6; ++i)
+        suffix += kLetters[pick(engine)];
+    return suffix;
+}
+
+// The file that receives the bytes, with the name it is renamed from (empty while it has none).
+struct Staging {
+    UniqueFd fd{-1};
+    std::string name;
+};
+
+Staging stageUnnamed(const std::string& target, mode_t mode) {
+    Staging s;
+    s.fd = UniqueFd(::open(folderOf(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+    return s;
+}
+
+Staging stageNamed(const std::string& target, const std::string& path) {
+    Staging s;
+    s.name = target + ".XXXXXX";
+    s.fd = UniqueFd(::mkostemp(s.name.data(), O_CLOEXEC));
+    if (s.fd.get() < 0)
+        fail(path);
+    return s;
+}
+
+// Gives a complete unnamed file a fresh name beside the target.
+void nameStaged(Staging& s, const std::string& target, const std::string& path) {
+    const std::string procPath = "/proc/self/fd/" + std::to_string(s.fd.get());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = target + randomSuffix();
+        if (::linkat(AT_FDCWD, procPath.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            s.name = name;
+            return;
+        }
+        if (errno != EEXIST)
+            fail(path);
+    }
+    fail(path, EEXIST);
+}
+
+void syncFolder(const std::string& target) {
+    const UniqueFd folder(::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() >= 0)
+        ::fsync(folder.get()); // the rename itself reaches the disk; a failure here loses nothing
+}
+
+} // namespace
+
+void WriteFileAtomically(const std::string& path, std::string_view bytes) {
+    const std::string target = resolveLinks(path);
+    struct stat st {};
+    const bool exists = ::lstat(target.c_str(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode))
+        fail(path + ": not a regular file", EINVAL);
+    const mode_t mode = exists ? (st.st_mode & 07777) : (0666 & ~currentUmask());
+
+    Staging staged = stageUnnamed(target, mode);
+    if (staged.fd.get() < 0) {
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+            fail(path);
+        staged = stageNamed(target, path); // a file system without unnamed files
+    }
+    try {
+        if (::fchmod(staged.fd.get(), mode) != 0)
+            fail(path);
+        writeAll(staged.fd.get(), bytes, path);
+        if (::fsync(staged.fd.get()) != 0)
+            fail(path);
+        if (staged.name.empty())
+            nameStaged(staged, target, path);
+        if (::close(staged.fd.release()) != 0)
+            fail(path);
+        if (::rename(staged.name.c_str(), target.c_str()) != 0)
+            fail(path);
+    } catch (...) {
+        if (!staged.name.empty())
+            ::unlink(staged.name.c_str());
+        throw;
+    }
+    syncFolder(target);
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Replaces the file at path with bytes so that any reader, and the file after a crash, a kill or a full
+// disk, sees either the old or the new contents, never a torn file: the bytes go to an unnamed file in the
+// target's folder (O_TMPFILE), are flushed, get a name beside the target only once they are complete, and
+// that name is renamed over the target. A kill while the bytes are written leaves nothing behind; only on
+// file systems without unnamed files does a named temporary file stand beside the target while it is
+// written.
+//
+// A target that is a symbolic link keeps being the link: its final target is replaced, but only when that
+// is a regular file or does not exist yet; a FIFO, a device or a folder is never written through or
+// replaced. A new file gets mode 0666 less the umask; an existing one keeps its mode. Throws
+// std::system_error on failure, leaving the target untouched.
+void WriteFileAtomically(const std::string& path, std::string_view bytes);

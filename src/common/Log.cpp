@@ -1,0 +1,11 @@
+#include "Log.h"
+
+Q_LOGGING_CATEGORY(lcDecoder, "quorvel.decoder", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcVideo, "quorvel.video", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcFiles, "quorvel.files", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcInstance, "quorvel.instance", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcPanel, "quorvel.panel", QtWarningMsg)
+
+void InstallLogFormat() {
+    qSetMessagePattern(QStringLiteral("Quorvel: %{if-category}%{category}: %{endif}%{message}"));
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// One logging category per subsystem. Warnings show by default; the rest is switched on when something goes
+// wrong, e.g. QT_LOGGING_RULES="quorvel.decoder.debug=true".
+Q_DECLARE_LOGGING_CATEGORY(lcDecoder)  // quorvel.decoder: libmpv, decoder.conf, clip lengths
+Q_DECLARE_LOGGING_CATEGORY(lcVideo)    // quorvel.video: the video window and its OpenGL renderer
+Q_DECLARE_LOGGING_CATEGORY(lcFiles)    // quorvel.files: settings and playlist files
+Q_DECLARE_LOGGING_CATEGORY(lcInstance) // quorvel.instance: the single-instance lock
+Q_DECLARE_LOGGING_CATEGORY(lcPanel)    // quorvel.panel: the panel's handlers
+
+// "Quorvel: <category>: <message>" on standard error, so a user can tell our lines from other programs'.
+void InstallLogFormat();

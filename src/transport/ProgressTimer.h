@@ -1,0 +1,49 @@
+#pragma once
+
+#include "Transport.h"
+
+#include <QTimer>
+#include <cstdint>
+
+class DecoderControl;
+class ErrorReporter;
+class Playlist;
+class QLabel;
+
+// Timer1, the 100 ms tick while a clip plays: the elapsed and total time in lTime, the seek bar on the
+// playback position, and what the end of the clip leads to. The transport switches it on and off; a tick
+// that fails is reported and ends there.
+class ProgressTimer : public ProgressTick {
+public:
+    // transport need not be constructed yet: it is first used at a tick. The window builds the two around
+    // each other, since the transport switches this tick and the tick runs the transport's handlers.
+    ProgressTimer(Transport& transport, DecoderControl& decoder, Playlist& playlist, QLabel& lTime,
+                  ErrorReporter& errors);
+
+    // The end-of-clip margin in milliseconds. 0 (the value until the settings give one) never ends a clip.
+    std::int32_t ChomboMs() const { return chomboMs; }
+    void setChomboMs(std::int32_t ms) { chomboMs = ms; }
+
+    // Throws what the decoder throws. A failing tick leaves the transport Stopped, so it is reported once
+    // rather than every 100 ms.
+    void Timer1Timer();
+
+    void start() override { Timer1.start(); }
+    void stop() override { Timer1.stop(); }
+    bool running() const { return Timer1.isActive(); }
+    // For observers that count the ticks (benchmarks).
+    const QTimer& timer() const { return Timer1; }
+
+private:
+    void tick();
+    void endClip();
+    void stepThroughList();
+    void stopAtStart();
+
+    Transport& transport;
+    DecoderControl& decoder;
+    Playlist& playlist;
+    QLabel& lTime;
+    QTimer Timer1;
+    std::int32_t chomboMs = 0;
+};

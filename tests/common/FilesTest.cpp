@@ -1,0 +1,95 @@
+#include "AtomicWrite.h"
+#include "RegularFile.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::set<std::string> Entries(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+// What reading finds, for each kind of thing that may stand where a file is expected. None of them blocks:
+// a FIFO without a writer would hold a blocking open for good.
+TEST(ReadRegularFile, TakesRegularFilesOnly) {
+    const TempDir dir;
+    dir.write("plain", "bytes");
+    ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
+    dir.mkdir("folder");
+    fs::create_symlink("plain", dir.file("link-to-plain"));
+    fs::create_symlink("fifo", dir.file("link-to-fifo"));
+    fs::create_symlink("nowhere", dir.file("dangling"));
+    using S = FileContents::Status;
+    const struct {
+        const char* name;
+        S status;
+        const char* bytes;
+    } cases[] = {
+        {"plain", S::Read, "bytes"},         {"link-to-plain", S::Read, "bytes"}, {"fifo", S::NotRegular, ""},
+        {"link-to-fifo", S::NotRegular, ""}, {"folder", S::NotRegular, ""},       {"missing", S::Missing, ""},
+        {"dangling", S::Missing, ""},        {"plain/below", S::Missing, ""},
+    };
+    for (const auto& c : cases) {
+        const FileContents found = ReadRegularFile(dir.file(c.name));
+        EXPECT_EQ(found.status, c.status) << c.name;
+        EXPECT_EQ(found.bytes, c.bytes) << c.name;
+        EXPECT_EQ(found.existsUnread(), c.status == S::NotRegular) << c.name;
+    }
+    if (::geteuid() != 0) { // root reads it anyway
+        fs::permissions(dir.file("plain"), fs::perms::none);
+        EXPECT_EQ(ReadRegularFile(dir.file("plain")).status, S::Unreadable);
+        EXPECT_TRUE(ReadRegularFile(dir.file("plain")).existsUnread());
+    }
+}
+
+TEST(WriteFileAtomically, ReplacesRegularFilesAndKeepsTheirMode) {
+    const TempDir dir;
+    const std::string path = dir.write("a.ini", std::string(5000, 'x'));
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    WriteFileAtomically(path, "new");
+    EXPECT_EQ(ReadBytes(path), "new");
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    WriteFileAtomically(dir.file("b.ini"), "fresh");
+    EXPECT_EQ(ReadBytes(dir.file("b.ini")), "fresh");
+    EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"a.ini", "b.ini"})) << "nothing left beside them";
+}
+
+// Through a link the final target is written, and only when it is a regular file or not there yet; what
+// else stands there stays as it is, and nothing is left beside it.
+TEST(WriteFileAtomically, WritesThroughLinksToRegularFilesOnly) {
+    const TempDir dir;
+    dir.write("store/real.ini", "old");
+    ASSERT_EQ(::mkfifo(dir.file("store/fifo").c_str(), 0600), 0);
+    dir.mkdir("store/folder");
+    fs::create_symlink("store/real.ini", dir.file("to-real"));
+    fs::create_symlink("store/new.ini", dir.file("to-new"));
+    fs::create_symlink("store/fifo", dir.file("to-fifo"));
+    fs::create_symlink("store/folder", dir.file("to-folder"));
+
+    WriteFileAtomically(dir.file("to-real"), "written");
+    EXPECT_EQ(ReadBytes(dir.file("store/real.ini")), "written");
+    EXPECT_TRUE(fs::is_symlink(dir.file("to-real")));
+    WriteFileAtomically(dir.file("to-new"), "created");
+    EXPECT_EQ(ReadBytes(dir.file("store/new.ini")), "created");
+
+    for (const char* refused : {"to-fifo", "to-folder", "store/fifo"})
+        EXPECT_THROW(WriteFileAtomically(dir.file(refused), "x"), std::system_error) << refused;
+    EXPECT_TRUE(fs::is_fifo(dir.file("store/fifo")));
+    EXPECT_TRUE(fs::is_directory(dir.file("store/folder")));
+    EXPECT_EQ(Entries(dir.file("store")), (std::set<std::string>{"real.ini", "new.ini", "fifo", "folder"}));
+}
+
+} // namespace
