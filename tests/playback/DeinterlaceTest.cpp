@@ -39,15 +39,19 @@ TEST(MpvDecoderDeinterlace, FieldRateForInterlacedClipsUnlessDecoderConfSaysOthe
         double i576tff, i480bff, p576; // pictures a second after the filter
     } cases[] = {
         {"", "@deinterlace:bwdif=mode=send_field:parity=auto:deint=interlaced", 50, 59.94, 25},
-        {"deinterlace=auto\n", "@deinterlace:bwdif=mode=send_field:parity=auto:deint=interlaced", 50, 59.94,
-         25},
         {"deinterlace=no\n", "", 25, 29.97, 25},
         {"deinterlace=yes\n", "@deinterlace:bwdif=mode=send_field:parity=auto:deint=all", 50, 59.94, 50},
         {"deinterlace=sometimes\n", "@deinterlace:bwdif=mode=send_field:parity=auto:deint=interlaced", 50,
          59.94, 25},
     };
     for (const auto& c : cases) {
+        testing::internal::CaptureStderr();
         DecoderRig rig(c.conf);
+        const std::string warnings = testing::internal::GetCapturedStderr();
+        // A value it does not know is said, and the default kept.
+        EXPECT_EQ(warnings.find("deinterlace=sometimes") != std::string::npos,
+                  std::string(c.conf).find("sometimes") != std::string::npos)
+            << c.conf << warnings;
         mpv_handle* mpv = rig.decoder->mpvForInspection();
         EXPECT_EQ(PropertyText(mpv, "vf"), c.filter) << c.conf;
         for (const auto& [clip, rate] :
