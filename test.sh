@@ -1,9 +1,43 @@
 #!/usr/bin/env bash
-# Installs what the tests need, builds everything and runs every test.
+# Installs what the tests need, builds everything and runs every test three ways: the plain build; the same
+# suite built with AddressSanitizer and UndefinedBehaviorSanitizer (build-asan); and the fuzz targets, each
+# for a short while on its kept corpus (build-fuzz, clang's libFuzzer).
+#
+#   ./test.sh            all three, as CI runs it
+#   ./test.sh --plain    the plain build's tests only, for a quick run while developing
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 "$here/scripts/install-deps.sh"
-cmake -S "$here" -B "$here/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$here/build"
-cd "$here/build"
-ctest --output-on-failure --timeout 600 -j2
+export CTEST_OUTPUT_ON_FAILURE=1
+
+plain() {
+    cmake -S "$here" -B "$here/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    cmake --build "$here/build"
+    (cd "$here/build" && ctest --timeout 600 -j2)
+}
+
+# Any report ends the process that made it, and so fails its test. Leaks count unless they are in the
+# libraries we build on (tests/support/lsan.supp).
+sanitized() {
+    cmake -S "$here" -B "$here/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_SANITIZE=ON \
+        -DQUORVEL_BENCH=OFF
+    cmake --build "$here/build-asan"
+    (cd "$here/build-asan" &&
+        ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0 \
+        LSAN_OPTIONS="suppressions=$here/tests/support/lsan.supp:print_suppressions=0" \
+        UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+        ctest --timeout 900 -j2)
+}
+
+fuzz() {
+    cmake -S "$here" -B "$here/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_FUZZ=ON \
+        -DCMAKE_CXX_COMPILER=clang++
+    cmake --build "$here/build-fuzz"
+    (cd "$here/build-fuzz" && ctest --timeout 600)
+}
+
+plain
+if [ "${1:-}" != "--plain" ]; then
+    sanitized
+    fuzz
+fi

@@ -4,12 +4,14 @@ set -euo pipefail
 
 packages=(
     g++ cmake ninja-build pkg-config
-    qt6-base-dev libqt6opengl6-dev libmpv-dev
+    qt6-base-dev libqt6opengl6-dev libmpv-dev libsdl2-dev
     fonts-ipafont-gothic
     # tests and benchmarks: clips are made with ffmpeg; the reference player for the benchmarks
     libgtest-dev libgmock-dev ffmpeg mpv xvfb xauth
-    # xrandr: the picture tests split their X screen into a computer screen and a TV, as users have them
-    x11-xserver-utils
+    # the fuzz targets: clang with its libFuzzer runtime
+    clang libclang-rt-14-dev
+    # end-to-end runs on a two-screen X server: keys typed with xdotool, monitors set with xrandr
+    xdotool x11-xserver-utils
 )
 
 missing=()

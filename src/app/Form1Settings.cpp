@@ -3,10 +3,11 @@
 #include "IniFile.h"
 #include "Log.h"
 #include "ProgressTimer.h"
+#include "RemoteDispatch.h"
 #include "Transport.h"
 
-Form1Settings::Form1Settings(std::string settingsFile, Transport& t, ProgressTimer& p)
-    : path(std::move(settingsFile)), transport(t), progress(p) {}
+Form1Settings::Form1Settings(std::string settingsFile, Transport& t, ProgressTimer& p, RemoteBindings& r)
+    : path(std::move(settingsFile)), transport(t), progress(p), remote(r) {}
 
 MainSettings Form1Settings::current() const {
     MainSettings s = own;
@@ -14,6 +15,9 @@ MainSettings Form1Settings::current() const {
     s.ListPlayOn = transport.ListPlayOn();
     s.ListRepeatOn = transport.ListRepeatOn();
     s.RandomOn = transport.RandomOn();
+    s.KeyBindings = remote.KeyBindings;
+    s.PadBindings = remote.PadBindings;
+    s.PadTypeOn = remote.PadTypeOn;
     return s;
 }
 
@@ -22,6 +26,9 @@ void Form1Settings::apply(const MainSettings& s) {
     progress.setChomboMs(s.ChomboMs);
     transport.setListPlayFlags(s.ListPlayOn, s.ListRepeatOn);
     transport.setRandomOn(s.RandomOn);
+    remote.KeyBindings = s.KeyBindings;
+    remote.PadBindings = s.PadBindings;
+    remote.PadTypeOn = s.PadTypeOn;
 }
 
 // A fresh read each time, so values saved by another writer since the last read take effect.

@@ -8,13 +8,16 @@
 
 class ProgressTimer;
 class Transport;
+struct RemoteBindings;
 
 // The main window's settings across the components that hold them while the program runs: the end-of-clip
-// margin lives in the progress timer, list play and random mode in the transport, the rest here. LoadIni
-// and SaveIni move them between those places and the settings file.
+// margin lives in the progress timer, list play and random mode in the transport, the key and pad bindings
+// in the remote input, the rest here. LoadIni and SaveIni move them between those places and the settings
+// file.
 class Form1Settings {
 public:
-    Form1Settings(std::string settingsFile, Transport& transport, ProgressTimer& progress);
+    Form1Settings(std::string settingsFile, Transport& transport, ProgressTimer& progress,
+                  RemoteBindings& remote);
 
     // Reads every key, each with its current value as the default; nothing derived is recomputed.
     void LoadIni();
@@ -32,6 +35,7 @@ private:
     std::string path;
     Transport& transport;
     ProgressTimer& progress;
+    RemoteBindings& remote;
     MainSettings own; // the values no other component holds
     std::optional<FileContents> unreadThisRun;
 };

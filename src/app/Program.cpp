@@ -7,6 +7,7 @@
 #include "ProgramFolder.h"
 #include "QtFileDialogs.h"
 #include "RandomSource.h"
+#include "SdlJoystick.h"
 #include "SettingsFilePath.h"
 #include "SignalClose.h"
 #include "SingleInstance.h"
@@ -89,8 +90,9 @@ int RunPanel(const DecoderFactory& makeDecoder, ErrorReporter& errors,
 
     ClockRandom random;
     QtFileDialogs dialogs(nullptr);
+    SdlJoystick pad;
     TForm1 form({*decoder, dialogs, random, reporter, programFolder, SettingsFilePath(ExecutablePath()),
-                 arguments, CurrentFolder()});
+                 arguments, CurrentFolder(), &pad});
     if (onPanel)
         onPanel(form);
     if (signalled) {

@@ -23,7 +23,9 @@ TForm1::TForm1(Form1Services s)
              {ui.SeekBar, ui.lTime, ui.lFileName, ui.imgPlay, ui.imgStop, ui.imgPause, ui.imgRepeat,
               ui.imgListPlay, ui.imgListRepeat, ui.imgRandom},
              progress),
-      iniSettings(services.settingsFile, player, progress) {
+      remote(*this, player, progress, services.decoder, services.joystick ? *services.joystick : noPad,
+             [this](const std::function<void()>& handler) { on(handler); }),
+      iniSettings(services.settingsFile, player, progress, remote.bindings) {
     setWindowTitle(QStringLiteral("Quorvel"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
@@ -50,18 +52,27 @@ void TForm1::connectPlaylist() {
 }
 
 void TForm1::connectTransport() {
-    auto click = [this](QPushButton* button, void (Transport::*handler)()) {
-        connect(button, &QPushButton::clicked, this,
-                [this, handler] { on([this, handler] { (player.*handler)(); }); });
+    // Each transport button, and the remote action that runs the same handler as a click on it would.
+    const struct {
+        QPushButton* button;
+        ActionHandler action;
+        void (Transport::*handler)();
+    } commands[] = {
+        {ui.BtStop, ActionHandler::BtStopClick, &Transport::BtStopClick},
+        {ui.BtPause, ActionHandler::BtPauseClick, &Transport::BtPauseClick},
+        {ui.BtPlay, ActionHandler::BtPlayClick, &Transport::BtPlayClick},
+        {ui.BtRW, ActionHandler::BtRWClick, &Transport::BtRWClick},
+        {ui.BtFF, ActionHandler::BtFFClick, &Transport::BtFFClick},
+        {ui.BtRepeat, ActionHandler::BtRepeatClick, &Transport::BtRepeatClick},
+        {ui.btListPlay, ActionHandler::btListPlayClick, &Transport::btListPlayClick},
+        {ui.btRandom, ActionHandler::btRandomClick, &Transport::btRandomClick},
     };
-    click(ui.BtStop, &Transport::BtStopClick);
-    click(ui.BtPause, &Transport::BtPauseClick);
-    click(ui.BtPlay, &Transport::BtPlayClick);
-    click(ui.BtRW, &Transport::BtRWClick);
-    click(ui.BtFF, &Transport::BtFFClick);
-    click(ui.BtRepeat, &Transport::BtRepeatClick);
-    click(ui.btListPlay, &Transport::btListPlayClick);
-    click(ui.btRandom, &Transport::btRandomClick);
+    for (const auto& command : commands) {
+        const auto run = [this, handler = command.handler] { (player.*handler)(); };
+        connect(command.button, &QPushButton::clicked, this, [this, run] { on(run); });
+        remote.handlers.bind(command.action, run);
+    }
+    // "Mute" runs BtMuteClick once the sound component is part of the panel; until then it does nothing.
     connect(playlistEditor, &PlaylistPanel::doubleClicked, this,
             [this] { on([this] { player.ListBoxDblClick(); }); });
 }
@@ -72,6 +83,7 @@ void TForm1::FormCreate() {
     on([this] {
         progress.start(); // Timer1 runs from the window's creation; it acts only while a clip plays
         iniSettings.LoadIni();
+        remote.ProbePad();
         placeWindow();
         services.decoder.DeviceStartUp();
         player.ShowAutoRepeat();
@@ -130,6 +142,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
     if (!closeDone) {
         closeDone = true;
         progress.stop();
+        remote.Timer2.stop();
         FormClose();
     }
     event->accept();

@@ -6,6 +6,7 @@
 #include "Form1Settings.h"
 #include "Playlist.h"
 #include "ProgressTimer.h"
+#include "RemoteInput.h"
 #include "Transport.h"
 
 #include <QWidget>
@@ -14,6 +15,7 @@
 
 class DecoderControl;
 class FileDialogs;
+class Joystick;
 class PlaylistPanel;
 class RandomSource;
 
@@ -28,6 +30,7 @@ struct Form1Services {
     std::string settingsFile;
     std::vector<std::string> arguments;
     std::string currentFolder;
+    Joystick* joystick = nullptr; // the game pad; none: a machine without one
 };
 
 // The operator's panel (Form1): composes the playlist, transport and display components, places the
@@ -54,6 +57,7 @@ public:
     Transport& transport() { return player; }
     ProgressTimer& progressTimer() { return progress; }
     Form1Settings& settings() { return iniSettings; }
+    RemoteInput& remoteInput() { return remote; }
     // Whether the shutdown sequence has run (tests check a close went through it).
     bool closed() const { return closeDone; }
 
@@ -79,6 +83,8 @@ private:
     // Declared before the transport it ticks: each is built with a reference to the other.
     ProgressTimer progress;
     Transport player;
+    NoJoystick noPad;
+    RemoteInput remote;
     Form1Settings iniSettings;
     bool closeDone = false;
 };

@@ -6,7 +6,6 @@
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
-#include <random>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -60,14 +59,10 @@ mode_t currentUmask() {
     return mask;
 }
 
-std::string randomSuffix() {
-    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    thread_local std::mt19937 engine{std::random_device{}()};
-    std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
-    std::string suffix = ".";
-    for (int i = 0; i < 6; ++i)
-        suffix += kLetters[pick(engine)];
-    return suffix;
+// The name the bytes take beside the target just before they replace it. It is the same for every write of
+// the target, and only we write it, so whatever a killed write left under it is ours to remove.
+std::string stagedName(const std::string& target) {
+    return target + ".quorvel-new";
 }
 
 // The file that receives the bytes, with the name it is renamed from (empty while it has none).
@@ -84,26 +79,22 @@ Staging stageUnnamed(const std::string& target, mode_t mode) {
 
 Staging stageNamed(const std::string& target, const std::string& path) {
     Staging s;
-    s.name = target + ".XXXXXX";
-    s.fd = UniqueFd(::mkostemp(s.name.data(), O_CLOEXEC));
+    s.name = stagedName(target);
+    ::unlink(s.name.c_str());
+    s.fd = UniqueFd(::open(s.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
     if (s.fd.get() < 0)
         fail(path);
     return s;
 }
 
-// Gives a complete unnamed file a fresh name beside the target.
+// Gives a complete unnamed file its name beside the target.
 void nameStaged(Staging& s, const std::string& target, const std::string& path) {
     const std::string procPath = "/proc/self/fd/" + std::to_string(s.fd.get());
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string name = target + randomSuffix();
-        if (::linkat(AT_FDCWD, procPath.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-            s.name = name;
-            return;
-        }
-        if (errno != EEXIST)
-            fail(path);
-    }
-    fail(path, EEXIST);
+    const std::string name = stagedName(target);
+    ::unlink(name.c_str()); // left by a write that was killed between naming and renaming
+    if (::linkat(AT_FDCWD, procPath.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) != 0)
+        fail(path);
+    s.name = name;
 }
 
 void syncFolder(const std::string& target) {

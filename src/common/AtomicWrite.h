@@ -5,10 +5,11 @@
 
 // Replaces the file at path with bytes so that any reader, and the file after a crash, a kill or a full
 // disk, sees either the old or the new contents, never a torn file: the bytes go to an unnamed file in the
-// target's folder (O_TMPFILE), are flushed, get a name beside the target only once they are complete, and
-// that name is renamed over the target. A kill while the bytes are written leaves nothing behind; only on
-// file systems without unnamed files does a named temporary file stand beside the target while it is
-// written.
+// target's folder (O_TMPFILE), are flushed, get the name "<target>.quorvel-new" only once they are
+// complete, and that name is renamed over the target. A kill while the bytes are written leaves nothing
+// behind; one in the moment between naming and renaming leaves the named file, which the next write of the
+// same target removes (nothing but this writer uses that name). File systems without unnamed files get
+// the named file from the start.
 //
 // A target that is a symbolic link keeps being the link: its final target is replaced, but only when that
 // is a regular file or does not exist yet; a FIFO, a device or a folder is never written through or

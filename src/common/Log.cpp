@@ -5,6 +5,7 @@ Q_LOGGING_CATEGORY(lcVideo, "quorvel.video", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcFiles, "quorvel.files", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcInstance, "quorvel.instance", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcPanel, "quorvel.panel", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcInput, "quorvel.input", QtWarningMsg)
 
 void InstallLogFormat() {
     qSetMessagePattern(QStringLiteral("Quorvel: %{if-category}%{category}: %{endif}%{message}"));

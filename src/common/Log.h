@@ -9,6 +9,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcVideo)    // quorvel.video: the video window and it
 Q_DECLARE_LOGGING_CATEGORY(lcFiles)    // quorvel.files: settings and playlist files
 Q_DECLARE_LOGGING_CATEGORY(lcInstance) // quorvel.instance: the single-instance lock
 Q_DECLARE_LOGGING_CATEGORY(lcPanel)    // quorvel.panel: the panel's handlers
+Q_DECLARE_LOGGING_CATEGORY(lcInput)    // quorvel.input: keys and the game pad
 
 // "Quorvel: <category>: <message>" on standard error, so a user can tell our lines from other programs'.
 void InstallLogFormat();

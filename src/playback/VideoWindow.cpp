@@ -277,8 +277,11 @@ void VideoWindow::keyPressEvent(QKeyEvent* event) {
         QWindow::keyPressEvent(event);
         return;
     }
+    // Into the panel's window, as if typed there: its key preview sees it, then its focused control.
+    QWindow* panelWindow = keyTarget->window()->windowHandle();
+    QObject* receiver = panelWindow ? static_cast<QObject*>(panelWindow) : keyTarget.data();
     const std::unique_ptr<QEvent> copy(event->clone());
-    QCoreApplication::sendEvent(keyTarget, copy.get());
+    QCoreApplication::sendEvent(receiver, copy.get());
 }
 
 void VideoWindow::mouseDoubleClickEvent(QMouseEvent*) {

@@ -36,8 +36,9 @@ VideoPlacement PlaceVideoWindow(const std::vector<ScreenArea>& screens, VideoOut
 // The decoder's own top-level window: libmpv renders into it through its render API (vo=libmpv). It is a
 // window of its own rather than a widget so that mpv draws straight into the window's surface, with no
 // offscreen picture that Qt would then have to copy into the window again for every frame. Keys pressed in
-// it go on to the key target (the panel); a double-click toggles full screen; closing it only hides it, and
-// the next clip shows it again.
+// it go on to the key target (the panel) as if typed in the panel's window, so the panel's key preview and
+// then its focused control get them; a double-click toggles full screen; closing it only hides it, and the
+// next clip shows it again.
 class VideoWindow : public QWindow {
     Q_OBJECT
 public:

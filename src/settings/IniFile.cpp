@@ -30,6 +30,13 @@ std::optional<std::int32_t> ParseInteger(std::string_view value) {
     return ParseWhole<std::int32_t>(value, 10);
 }
 
+// The line end to put after a last line that has none. A last line that ends in a lone CR keeps it as part
+// of its text, as it was read: a bare LF after it would turn the two into one CR LF line end and change the
+// line's value.
+std::string EndOfLastLine(std::string_view before, std::string_view eol) {
+    return std::string(!before.empty() && before.back() == '\r' ? "\r\n" : eol);
+}
+
 } // namespace
 
 SettingsWriteError::SettingsWriteError(const std::string& path)
@@ -133,7 +140,7 @@ void IniFile::applyValue(std::string_view section, std::string_view key, std::st
     const IniSection* found = findSection(section);
     if (!found) {
         if (!m_bytes.empty() && m_bytes.back() != '\n')
-            m_bytes.append(eol);
+            m_bytes.append(EndOfLastLine(m_bytes, eol));
         m_bytes.append("[").append(section).append("]").append(eol);
         m_bytes.append(key).append("=").append(value).append(eol);
         return;
@@ -143,7 +150,9 @@ void IniFile::applyValue(std::string_view section, std::string_view key, std::st
         return;
     }
     const bool lastLineEnded = found->lastLineNext != found->lastLineEnd;
-    std::string added = lastLineEnded ? std::string() : std::string(eol);
+    std::string added = lastLineEnded
+                            ? std::string()
+                            : EndOfLastLine(std::string_view(m_bytes).substr(0, found->lastLineNext), eol);
     added.append(key).append("=").append(value).append(eol);
     m_bytes.insert(found->lastLineNext, added);
 }

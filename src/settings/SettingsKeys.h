@@ -1,5 +1,8 @@
 #pragma once
 
+#include "PadInput.h"
+#include "RemoteAction.h"
+
 #include <array>
 #include <string_view>
 
@@ -29,14 +32,11 @@ inline constexpr SettingKey MuteLine{MuteSection, "ID"};
 inline constexpr SettingKey WindowTop{WindowSection, "TOP"};
 inline constexpr SettingKey WindowLeft{WindowSection, "LEFT"};
 
-// Keys of the "Key" section; entry k - 1 binds RemoteAction k.
-inline constexpr std::array<std::string_view, 21> KeyNames{
-    "STOP", "PAUSE", "PLAY", "RW",  "FF",   "REPEAT", "MUTE", "R10M", "R5M",  "R1M",   "R10S",
-    "R5S",  "R1S",   "F1S",  "F5S", "F10S", "F1M",    "F5M",  "F10M", "LIST", "RANDOM"};
+// Keys of the "Key" section, as the action table names them; entry k - 1 binds RemoteAction k.
+inline constexpr std::array<std::string_view, 21> KeyNames = RemoteActionKeySettings();
 
-// Game-pad bindings in the "Pad" section: the four directions, then buttons 1 to 12.
-inline constexpr std::array<std::string_view, 16> PadNames{
-    "UP",       "DOWN",     "LEFT",     "RIGHT",    "BUTTON01", "BUTTON02", "BUTTON03", "BUTTON04",
-    "BUTTON05", "BUTTON06", "BUTTON07", "BUTTON08", "BUTTON09", "BUTTON10", "BUTTON11", "BUTTON12"};
+// Game-pad bindings in the "Pad" section, as the pad's input table names them: the four directions, then
+// buttons 1 to 12.
+inline constexpr std::array<std::string_view, 16> PadNames = PadInputSettings();
 
 } // namespace SettingKeys

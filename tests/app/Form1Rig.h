@@ -2,6 +2,7 @@
 
 #include "DecoderDouble.h"
 #include "Doubles.h"
+#include "JoystickDouble.h"
 #include "TForm1.h"
 #include "TempDir.h"
 
@@ -18,11 +19,12 @@ struct Form1Rig {
     ScriptedRandom random;
     CapturingReporter errors;
     SignalAwareReporter reporter{errors};
+    JoystickDouble pad; // no pad unless the test gives it readings
     std::unique_ptr<TForm1> form;
 
     void start(std::vector<std::string> args = {}, std::string cwd = "/") {
         form = std::make_unique<TForm1>(Form1Services{decoder, dialogs, random, reporter, prog.path() + "/",
-                                                      ini(), std::move(args), std::move(cwd)});
+                                                      ini(), std::move(args), std::move(cwd), &pad});
     }
     std::string ini() const { return prog.file("Quorvel.ini"); }
     std::string defaultList() const { return prog.file("default.lst"); }

@@ -67,6 +67,17 @@ TEST(WriteFileAtomically, ReplacesRegularFilesAndKeepsTheirMode) {
     EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"a.ini", "b.ini"})) << "nothing left beside them";
 }
 
+// A write killed between naming its finished file and renaming it leaves that file; the next write of the
+// same target takes it away.
+TEST(WriteFileAtomically, NextWriteRemovesWhatAKilledOneLeft) {
+    const TempDir dir;
+    const std::string path = dir.write("a.ini", "old");
+    dir.write("a.ini.quorvel-new", "half of a killed write");
+    WriteFileAtomically(path, "new");
+    EXPECT_EQ(ReadBytes(path), "new");
+    EXPECT_EQ(Entries(dir.path()), std::set<std::string>{"a.ini"});
+}
+
 // Through a link the final target is written, and only when it is a regular file or not there yet; what
 // else stands there stays as it is, and nothing is left beside it.
 TEST(WriteFileAtomically, WritesThroughLinksToRegularFilesOnly) {

@@ -9,13 +9,14 @@
 enum class XScreens {
     One,           // one 1280x1024 screen
     ComputerAndTv, // as the program meets them: a 1280x800 computer screen (primary) and a 1920x1080 TV
+                   // (TwoScreenX)
 };
 
 // True in the second run, on the test's own X server.
 bool OnOwnX();
 
 struct OwnXRun {
-    bool started = false; // false: no Xvfb (or xrandr) here, or none could start; why says which
+    bool started = false; // false: no X server could start here; why says why
     std::string why;
     bool passed = false;
     std::string output; // of the second run

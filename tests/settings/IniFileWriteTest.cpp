@@ -109,6 +109,10 @@ TEST(IniFileWrite, PlacesEachWrite) {
         {"text after the number is part of the value", "[List]\nA = 5 ; ms\n", "List", "A", 7,
          "[List]\nA = 7\n"},
         {"section with a header only", "[Pad]\n\n[List]\n", "Pad", "TYPE", 1, "[Pad]\nTYPE=1\n\n[List]\n"},
+        // A lone CR ending the last line is part of its text; a bare LF after it would make it a line end.
+        {"lone CR at the end, new section", "[List]\nA=1\r", "Pad", "TYPE", 1,
+         "[List]\nA=1\r\r\n[Pad]\nTYPE=1\n"},
+        {"lone CR at the end, new key", "[List]\nA=1\r", "List", "B", 2, "[List]\nA=1\r\r\nB=2\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

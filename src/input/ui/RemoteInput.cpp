@@ -1,0 +1,21 @@
+#include "RemoteInput.h"
+
+#include <QWidget>
+
+RemoteInput::RemoteInput(QWidget& panel, Transport& transport, ProgressTimer& progress,
+                         DecoderControl& decoder, Joystick& joystick, Guard guard_)
+    : guard(std::move(guard_)), player(transport, progress, decoder), dispatch(bindings, handlers, player),
+      pad(joystick, bindings, dispatch),
+      keys(panel, [this](std::uint16_t key) { guard([this, key] { FormKeyDown(key); }); }) {
+    Timer2.setInterval(100);
+    QObject::connect(&Timer2, &QTimer::timeout, [this] { Timer2Timer(); });
+    Timer2.start();
+}
+
+void RemoteInput::Timer2Timer() {
+    if (ticking)
+        return;
+    ticking = true;
+    guard([this] { pad.Timer2Timer(); });
+    ticking = false;
+}

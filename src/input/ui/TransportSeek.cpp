@@ -1,0 +1,26 @@
+#include "TransportSeek.h"
+
+#include "DecoderControl.h"
+#include "ProgressTimer.h"
+#include "Transport.h"
+
+TransportSeek::TransportSeek(Transport& transport_, ProgressTimer& progress_, DecoderControl& decoder_)
+    : transport(transport_), progress(progress_), decoder(decoder_) {}
+
+bool TransportSeek::IsPlaying() const {
+    return transport.IsPlaying();
+}
+
+std::int32_t TransportSeek::Position() {
+    return decoder.Position();
+}
+
+void TransportSeek::RelativeSeek(std::int64_t raw) {
+    const std::int32_t target = ClampRelativeSeek(raw, transport.seekBar().maximum(), progress.ChomboMs());
+    const bool paused = transport.IsPaused();
+    decoder.PlayerPause();
+    decoder.setPosition(target);
+    transport.seekBar().setPosition(target);
+    if (!paused)
+        decoder.PlayerRun();
+}
