@@ -126,6 +126,34 @@ void MpvDecoder::DeviceStartUp() {
     if (started || !handle)
         return;
     started = true;
+    applyDecoderConf();
+    loadSound();
+}
+
+// The volume and mute this decoder had when it last shut down; they win over decoder.conf.
+void MpvDecoder::loadSound() {
+    soundFile = ReadDecoderSoundFile(programFolder + std::string(kDecoderStateFile));
+    if (!soundFile->mayWrite)
+        qCWarning(lcDecoder, "%s is not a file the decoder can read; it is left alone",
+                  soundFile->path.c_str());
+    if (!soundFile->bytes)
+        return;
+    DeviceSetVolume(soundFile->sound.volume);
+    DeviceSetMute(soundFile->sound.mute ? -1 : 0);
+}
+
+void MpvDecoder::saveSound() {
+    if (!soundFile)
+        return;
+    try {
+        SaveDecoderSound(*soundFile, {DeviceGetVolume(), DeviceGetMute() != 0});
+    } catch (const std::exception& e) {
+        qCWarning(lcDecoder, "the volume and mute could not be kept: %s", e.what());
+    }
+    soundFile.reset();
+}
+
+void MpvDecoder::applyDecoderConf() {
     std::string tvScreen;
     bool voNull = false;
     Deinterlace deinterlace = Deinterlace::Interlaced;
@@ -186,6 +214,7 @@ void MpvDecoder::setKeyTarget(QWidget* target) {
 void MpvDecoder::DeviceShutDown() {
     if (!handle)
         return;
+    saveSound();
     mpv_set_wakeup_callback(handle.get(), nullptr, nullptr);
     pump.reset(); // drops drains still queued
     scan.reset();
@@ -255,6 +284,7 @@ void MpvDecoder::failLoad(const std::string& path, const std::string& reason) {
 }
 
 void MpvDecoder::closeClip() {
+    mpvLog.newClip();
     if (handle && clip.generation != 0)
         for (const auto property : {observe::ClipProperty::TimePos, observe::ClipProperty::Duration,
                                     observe::ClipProperty::EofReached})

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "DecoderControl.h"
+#include "DecoderSound.h"
 #include "Deinterlace.h"
 #include "MpvHandle.h"
+#include "MpvLog.h"
 #include "SeekTracker.h"
 
 #include <QPointer>
@@ -78,8 +80,11 @@ private:
     using Clock = std::chrono::steady_clock;
 
     void setFixedOptions();
+    void applyDecoderConf();
     void setUpDeinterlacing(Deinterlace mode);
     void setUpVideo(bool voNull, const std::string& tvScreen);
+    void loadSound();
+    void saveSound();
     mpv_handle* requireHandle() const;
     bool hasClip() const { return clip.stage == Stage::Loaded || clip.stage == Stage::Ended; }
 
@@ -107,6 +112,7 @@ private:
     std::unique_ptr<VideoWindow> window;
     QPointer<QWidget> keyTarget;
     bool started = false;
+    std::optional<DecoderSoundFile> soundFile; // from DeviceStartUp until DeviceShutDown saves it
 
     std::string inputFileName;
     VideoOutput outputDevice = VideoOutput::Television;
@@ -115,6 +121,7 @@ private:
     Clip clip;
     std::unique_ptr<LengthScan> scan;
 
+    MpvLog mpvLog;
     SeekTracker seek;
     std::optional<std::int32_t> lastReported;   // what Position() returned last
     std::optional<std::int32_t> lastSeekTarget; // until Position() has reported where that seek landed

@@ -65,6 +65,8 @@ ProgramRun::ProgramRun(const ProgramFolderFixture& fixture, const std::vector<st
         ::setenv("XDG_RUNTIME_DIR", fixture.runtimeDir().c_str(), 1);
         ::setenv("TMPDIR", fixture.tempDir().c_str(), 1);
         ::setenv("QT_LOGGING_RULES", "quorvel.panel.debug=true", 1);
+        // No sound server but the one a test names.
+        ::unsetenv("PULSE_SERVER");
         for (const auto& [name, value] : options.environment) {
             if (value)
                 ::setenv(name.c_str(), value->c_str(), 1);

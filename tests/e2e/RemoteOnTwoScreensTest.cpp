@@ -1,5 +1,6 @@
 #include "Clips.h"
 #include "ProgramRun.h"
+#include "Sanitizers.h"
 #include "TempDir.h"
 #include "TwoScreenX.h"
 
@@ -44,7 +45,9 @@ protected:
     std::unique_ptr<ProgramRun> start(const std::vector<std::string>& args, const std::string& decoderConf) {
         Write(prog.folder() + "decoder.conf", decoderConf);
         RunOptions options;
-        options.environment = {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", x.display()}};
+        options.environment = {{"QT_QPA_PLATFORM", "xcb"},
+                               {"DISPLAY", x.display()},
+                               {"ASAN_OPTIONS", AsanOptionsWithoutLeakCheck()}};
         auto run = std::make_unique<ProgramRun>(prog, args, options);
         EXPECT_TRUE(run->waitUntilRunning(20s)) << run->errorOutput();
         return run;
