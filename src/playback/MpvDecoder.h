@@ -2,6 +2,7 @@
 
 #include "DecoderControl.h"
 #include "DecoderSound.h"
+#include "Deinterlace.h"
 #include "MpvHandle.h"
 #include "MpvLog.h"
 #include "SeekTracker.h"
@@ -57,6 +58,8 @@ public:
     int seeksIssued() const { return seekCount; }
     // Whether the last seek has yet to land (Position reports its target meanwhile); for tests.
     bool seekInFlight() { return seek.inFlight(Clock::now()); }
+    // libmpv itself, for tests and benchmarks that read back what it chose (filters, rates, pictures).
+    mpv_handle* mpvForInspection() const { return handle.get(); }
 
 private:
     enum class Stage { None, Loading, Loaded, Failed, Ended };
@@ -78,6 +81,7 @@ private:
 
     void setFixedOptions();
     void applyDecoderConf();
+    void setUpDeinterlacing(Deinterlace mode);
     void setUpVideo(bool voNull, const std::string& tvScreen);
     void loadSound();
     void saveSound();
