@@ -3,9 +3,11 @@
 # at a tiny size, so decoding costs next to nothing. Run once per test run (a ctest fixture).
 set -eu
 out=${1:?usage: make_clips.sh OUTDIR}
+# Made once per version of this script: a build folder that has the clips of an older one makes them anew.
+stamp=$(cksum < "$0")
 mkdir -p "$out"
 cd "$out"
-[ -f .done ] && exit 0
+[ -f .done ] && [ "$(cat .done)" = "$stamp" ] && exit 0
 
 ff() { ffmpeg -hide_banner -loglevel error -y "$@"; }
 video="-f lavfi -i testsrc2=size=176x144:rate=25"
@@ -47,4 +49,4 @@ rm mixed-p.m2v mixed-i.m2v mixed.m2v
 # The first half of a program stream: a clip cut off in the middle of a pack.
 size=$(wc -c < long.mpg)
 head -c $((size / 2 + 1001)) long.mpg > truncated.mpg
-touch .done
+echo "$stamp" > .done
