@@ -4,8 +4,20 @@
 // reporter that prints, so an error shows in the output instead of waiting for a box.
 #include "ErrorReporter.h"
 #include "FileDialogs.h"
+#include "Mixer.h"
 
 #include <cstdio>
+
+// A machine without a sound card, as far as the panel can tell: a benchmark never touches the mixer of
+// the machine it runs on.
+class NoMixer : public Mixer {
+public:
+    bool open(const std::string&) override { return false; }
+    bool selectSwitch(const std::string&) override { return false; }
+    std::optional<bool> muted() override { return std::nullopt; }
+    bool setMuted(bool) override { return false; }
+    void close() override {}
+};
 
 class NoDialogs : public FileDialogs {
 public:

@@ -184,7 +184,15 @@ void CountSeeks(const char* what, const std::string& clip, int playMs, const std
     ClockRandom random;
     PrintingReporter errors;
     SignalAwareReporter reporter(errors);
-    TForm1 form({decoder, dialogs, random, reporter, folder, folder + "Quorvel.ini", {clip}, "/"});
+    TForm1 form({decoder,
+                 dialogs,
+                 random,
+                 reporter,
+                 std::make_shared<NoMixer>(),
+                 folder,
+                 folder + "Quorvel.ini",
+                 {clip},
+                 "/"});
     form.show();
     int ticks = 0;
     QObject::connect(&form.progressTimer().timer(), &QTimer::timeout, [&ticks] { ++ticks; });

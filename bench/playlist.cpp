@@ -139,7 +139,15 @@ int main(int argc, char** argv) {
         const std::string prog = folder.path() + "/prog/";
         fs::create_directories(prog);
         SignalAwareReporter reporter(errors);
-        TForm1 form({decoder, dialogs, random, reporter, prog, prog + "Quorvel.ini", {}, "/"});
+        TForm1 form({decoder,
+                     dialogs,
+                     random,
+                     reporter,
+                     std::make_shared<NoMixer>(),
+                     prog,
+                     prog + "Quorvel.ini",
+                     {},
+                     "/"});
         form.show();
         LetTheViewCatchUp(form);
 

@@ -4,14 +4,18 @@ set -euo pipefail
 
 packages=(
     g++ cmake ninja-build pkg-config
-    qt6-base-dev libqt6opengl6-dev libmpv-dev libsdl2-dev
+    qt6-base-dev libqt6opengl6-dev libmpv-dev libsdl2-dev libasound2-dev
     fonts-ipafont-gothic
+    # ALSA's "default" reaches PulseAudio or PipeWire through the pulse plugin
+    libasound2-plugins
     # tests and benchmarks: clips are made with ffmpeg; the reference player for the benchmarks
     libgtest-dev libgmock-dev ffmpeg mpv xvfb xauth
     # the fuzz targets: clang with its libFuzzer runtime
     clang libclang-rt-14-dev
     # end-to-end runs on a two-screen X server: keys typed with xdotool, monitors set with xrandr
     xdotool x11-xserver-utils
+    # the mixer tests run a PulseAudio server of their own and read it with pactl
+    pulseaudio pulseaudio-utils
 )
 
 missing=()

@@ -1,5 +1,6 @@
 #include "Program.h"
 
+#include "AlsaMixer.h"
 #include "Intake.h"
 #include "Log.h"
 #include "MessageBoxReporter.h"
@@ -58,10 +59,10 @@ int RunProgram(int argc, char** argv, const std::function<void()>& onShown) {
     };
     // Keys pressed in the video window reach the panel's key handling.
     const auto keysToPanel = [&mpv](QWidget& panel) { mpv->setKeyTarget(&panel); };
-    return RunPanel(makeMpv, errors, arguments, onShown, keysToPanel);
+    return RunPanel(makeMpv, std::make_shared<AlsaMixer>(), errors, arguments, onShown, keysToPanel);
 }
 
-int RunPanel(const DecoderFactory& makeDecoder, ErrorReporter& errors,
+int RunPanel(const DecoderFactory& makeDecoder, std::shared_ptr<Mixer> mixer, ErrorReporter& errors,
              const std::vector<std::string>& arguments, const std::function<void()>& onShown,
              const std::function<void(QWidget&)>& onPanel) {
     const std::string programFolder = ProgramFolder();
@@ -91,8 +92,9 @@ int RunPanel(const DecoderFactory& makeDecoder, ErrorReporter& errors,
     ClockRandom random;
     QtFileDialogs dialogs(nullptr);
     SdlJoystick pad;
-    TForm1 form({*decoder, dialogs, random, reporter, programFolder, SettingsFilePath(ExecutablePath()),
-                 arguments, CurrentFolder(), &pad});
+    TForm1 form({*decoder, dialogs, random, reporter, mixer, programFolder,
+                 SettingsFilePath(ExecutablePath()), arguments, CurrentFolder(), SingleInstance::LockFolder(),
+                 &pad});
     if (onPanel)
         onPanel(form);
     if (signalled) {

@@ -7,6 +7,7 @@
 
 class DecoderControl;
 class ErrorReporter;
+class Mixer;
 class QWidget;
 
 // Makes the decoder for a program folder; throws DecoderUnavailable when it cannot come up.
@@ -18,7 +19,8 @@ int RunProgram(int argc, char** argv, const std::function<void()>& onShown = {})
 
 // The part after the application object exists: the decoder, the panel and the event loop. A decoder that
 // cannot come up is reported and ends the program with 1 before any window opens. onPanel, when given, is
-// handed the panel as soon as it exists.
-int RunPanel(const DecoderFactory& makeDecoder, ErrorReporter& errors,
+// handed the panel as soon as it exists. The record of the mixer line inverted for the run goes to the
+// single-instance lock's folder.
+int RunPanel(const DecoderFactory& makeDecoder, std::shared_ptr<Mixer> mixer, ErrorReporter& errors,
              const std::vector<std::string>& arguments, const std::function<void()>& onShown,
              const std::function<void(QWidget&)>& onPanel = {});

@@ -1,5 +1,6 @@
 #include "TForm1.h"
 
+#include "AudioLog.h"
 #include "DecoderControl.h"
 #include "Intake.h"
 #include "PlaylistPanel.h"
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QSlider>
 
 TForm1::TForm1(Form1Services s)
     : services(std::move(s)), ui(BuildForm1Layout(this)), defaultList(services.programFolder),
@@ -25,13 +27,16 @@ TForm1::TForm1(Form1Services s)
              progress),
       remote(*this, player, progress, services.decoder, services.joystick ? *services.joystick : noPad,
              [this](const std::function<void()>& handler) { on(handler); }),
-      iniSettings(services.settingsFile, player, progress, remote.bindings) {
+      iniSettings(services.settingsFile, player, progress, remote.bindings),
+      sound(services.decoder, {ui.Volume, ui.imgVolume, ui.imgMute}),
+      lineMute(services.mixer, MuteRecordPath(services.runtimeFolder), AudioWarning) {
     setWindowTitle(QStringLiteral("Quorvel"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(Form1ClientWidth, Form1ClientHeight);
     connectPlaylist();
     connectTransport();
+    connectSound();
     FormCreate();
 }
 
@@ -72,9 +77,14 @@ void TForm1::connectTransport() {
         connect(command.button, &QPushButton::clicked, this, [this, run] { on(run); });
         remote.handlers.bind(command.action, run);
     }
-    // "Mute" runs BtMuteClick once the sound component is part of the panel; until then it does nothing.
     connect(playlistEditor, &PlaylistPanel::doubleClicked, this,
             [this] { on([this] { player.ListBoxDblClick(); }); });
+}
+
+void TForm1::connectSound() {
+    connect(ui.BtMute, &QPushButton::clicked, this, [this] { on([this] { sound.BtMuteClick(); }); });
+    remote.handlers.bind(ActionHandler::BtMuteClick, [this] { sound.BtMuteClick(); });
+    connect(ui.Volume, &QSlider::valueChanged, this, [this] { on([this] { sound.VolumeChange(); }); });
 }
 
 // Start-up, in its fixed order. A failure is reported and skips the remaining steps; the window still
@@ -85,7 +95,9 @@ void TForm1::FormCreate() {
         iniSettings.LoadIni();
         remote.ProbePad();
         placeWindow();
+        lineMute.invertForRun(iniSettings.current().MuteLineIndex);
         services.decoder.DeviceStartUp();
+        sound.ShowDecoderSound();
         player.ShowAutoRepeat();
         player.DeriveListPlayMode();
         setAcceptDrops(true);
@@ -130,6 +142,8 @@ void TForm1::FormClose() {
             defaultList.save(entries);
     });
     on([this] { services.decoder.DeviceShutDown(); });
+    // The line inverted at start, whatever line the settings name by now.
+    on([this] { lineMute.restoreAtExit(); });
     on([this] { iniSettings.SaveIni(y(), x()); });
 }
 

@@ -4,9 +4,11 @@
 #include "ErrorReporter.h"
 #include "Form1Layout.h"
 #include "Form1Settings.h"
+#include "MixerMuteRunner.h"
 #include "Playlist.h"
 #include "ProgressTimer.h"
 #include "RemoteInput.h"
+#include "SoundPanel.h"
 #include "Transport.h"
 
 #include <QWidget>
@@ -16,6 +18,7 @@
 class DecoderControl;
 class FileDialogs;
 class Joystick;
+class Mixer;
 class PlaylistPanel;
 class RandomSource;
 
@@ -26,10 +29,13 @@ struct Form1Services {
     RandomSource& random;
     // Boxes until a signal asks the program to close, standard error from then on.
     SignalAwareReporter& errors;
+    std::shared_ptr<Mixer> mixer;
     std::string programFolder; // ends in "/"
     std::string settingsFile;
     std::vector<std::string> arguments;
     std::string currentFolder;
+    // Where the record of an inverted mixer line is kept while the program runs; "" keeps none.
+    std::string runtimeFolder = {};
     Joystick* joystick = nullptr; // the game pad; none: a machine without one
 };
 
@@ -58,6 +64,7 @@ public:
     ProgressTimer& progressTimer() { return progress; }
     Form1Settings& settings() { return iniSettings; }
     RemoteInput& remoteInput() { return remote; }
+    SoundPanel& soundPanel() { return sound; }
     // Whether the shutdown sequence has run (tests check a close went through it).
     bool closed() const { return closeDone; }
 
@@ -72,6 +79,7 @@ private:
     }
     void connectPlaylist();
     void connectTransport();
+    void connectSound();
     void placeWindow();
     void autoplayOrLoadDefault();
 
@@ -86,5 +94,7 @@ private:
     NoJoystick noPad;
     RemoteInput remote;
     Form1Settings iniSettings;
+    SoundPanel sound;
+    MixerMuteRunner lineMute;
     bool closeDone = false;
 };

@@ -6,6 +6,7 @@ Q_LOGGING_CATEGORY(lcFiles, "quorvel.files", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcInstance, "quorvel.instance", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcPanel, "quorvel.panel", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcInput, "quorvel.input", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcAudio, "quorvel.audio", QtWarningMsg)
 
 void InstallLogFormat() {
     qSetMessagePattern(QStringLiteral("Quorvel: %{if-category}%{category}: %{endif}%{message}"));

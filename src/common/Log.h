@@ -10,6 +10,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcFiles)    // quorvel.files: settings and playlist f
 Q_DECLARE_LOGGING_CATEGORY(lcInstance) // quorvel.instance: the single-instance lock
 Q_DECLARE_LOGGING_CATEGORY(lcPanel)    // quorvel.panel: the panel's handlers
 Q_DECLARE_LOGGING_CATEGORY(lcInput)    // quorvel.input: keys and the game pad
+Q_DECLARE_LOGGING_CATEGORY(lcAudio)    // quorvel.audio: the system mixer, libasound's own messages
 
 // "Quorvel: <category>: <message>" on standard error, so a user can tell our lines from other programs'.
 void InstallLogFormat();

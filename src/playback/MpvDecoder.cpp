@@ -3,6 +3,7 @@
 #include "ClipFile.h"
 #include "ClipScan.h"
 #include "DecoderConf.h"
+#include "Deinterlace.h"
 #include "Log.h"
 #include "MpvDecoderParts.h"
 #include "MpvNames.h"
@@ -102,11 +103,50 @@ void MpvDecoder::DeviceStartUp() {
     if (started || !handle)
         return;
     started = true;
+    applyDecoderConf();
+    loadSound();
+}
+
+// The volume and mute this decoder had when it last shut down; they win over decoder.conf.
+void MpvDecoder::loadSound() {
+    soundFile = ReadDecoderSoundFile(programFolder + std::string(kDecoderStateFile));
+    if (!soundFile->mayWrite)
+        qCWarning(lcDecoder, "%s is not a file the decoder can read; it is left alone",
+                  soundFile->path.c_str());
+    if (!soundFile->bytes)
+        return;
+    DeviceSetVolume(soundFile->sound.volume);
+    DeviceSetMute(soundFile->sound.mute ? -1 : 0);
+}
+
+void MpvDecoder::saveSound() {
+    if (!soundFile)
+        return;
+    try {
+        SaveDecoderSound(*soundFile, {DeviceGetVolume(), DeviceGetMute() != 0});
+    } catch (const std::exception& e) {
+        qCWarning(lcDecoder, "the volume and mute could not be kept: %s", e.what());
+    }
+    soundFile.reset();
+}
+
+void MpvDecoder::applyDecoderConf() {
     std::string tvScreen;
     bool voNull = false;
+    Deinterlace deinterlace = Deinterlace::Interlaced;
     for (const DecoderOption& option : ReadDecoderConf(programFolder + "decoder.conf")) {
         if (option.name == kFsScreen) {
             tvScreen = option.value;
+            continue;
+        }
+        if (option.name == kDeinterlace) { // ours, not mpv's own, which would deinterlace every frame
+            if (const auto mode = ParseDeinterlace(option.value))
+                deinterlace = *mode;
+            else
+                qCWarning(lcDecoder,
+                          "decoder.conf: deinterlace=%s not taken (auto, yes or no): interlaced "
+                          "frames are deinterlaced",
+                          option.value.c_str());
             continue;
         }
         if (option.name == kVo)
@@ -116,7 +156,18 @@ void MpvDecoder::DeviceStartUp() {
             qCWarning(lcDecoder, "decoder.conf: option %s not taken: %s", option.name.c_str(),
                       mpv_error_string(error));
     }
+    setUpDeinterlacing(deinterlace);
     setUpVideo(voNull, tvScreen);
+}
+
+// First in the chain, so that the user's own filters from decoder.conf see whole pictures.
+void MpvDecoder::setUpDeinterlacing(Deinterlace mode) {
+    const std::string filter = DeinterlaceFilter(mode);
+    if (filter.empty())
+        return;
+    const char* args[] = {"change-list", kVideoFilters, "pre", filter.c_str(), nullptr};
+    if (const int error = mpv_command(handle.get(), args); error < 0)
+        qCWarning(lcDecoder, "interlaced clips will show combed: %s", mpv_error_string(error));
 }
 
 // The picture goes to our window, unless there is no screen to show it on or decoder.conf turns video off.
@@ -140,6 +191,7 @@ void MpvDecoder::setKeyTarget(QWidget* target) {
 void MpvDecoder::DeviceShutDown() {
     if (!handle)
         return;
+    saveSound();
     mpv_set_wakeup_callback(handle.get(), nullptr, nullptr);
     scan.reset();   // stopped and joined first: it queues its news onto the pump
     pump.reset();   // drops drains still queued
@@ -219,6 +271,7 @@ void MpvDecoder::unobserveClip() {
 }
 
 void MpvDecoder::closeClip() {
+    mpvLog.newClip();
     unobserveClip();
     clip = Clip{};
     scan.reset();
@@ -326,13 +379,6 @@ void MpvDecoder::issueSeek(std::int32_t target) {
 double MpvDecoder::seekStandIn() const {
     const double target = seek.target() / 1000.0;
     return clip.mpvDuration ? std::clamp(target, 0.0, std::max(0.0, *clip.mpvDuration)) : target;
-}
-
-std::string MpvDecoder::mpvProperty(const char* name) const {
-    char* text = handle ? mpv_get_property_string(handle.get(), name) : nullptr;
-    const std::string value = text ? text : "";
-    mpv_free(text);
-    return value;
 }
 
 void MpvDecoder::setVideoOutputDevice(VideoOutput device) {

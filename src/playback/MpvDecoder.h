@@ -2,7 +2,10 @@
 
 #include "ClipRuns.h"
 #include "DecoderControl.h"
+#include "DecoderSound.h"
+#include "Deinterlace.h"
 #include "MpvHandle.h"
+#include "MpvLog.h"
 #include "RunTimeline.h"
 #include "SeekTracker.h"
 
@@ -60,8 +63,8 @@ public:
     int seeksIssued() const { return seekCount; }
     // Whether the last seek has yet to land (Position reports its target meanwhile); for tests.
     bool seekInFlight() { return seek.inFlight(Clock::now()); }
-    // One of mpv's properties as text (empty when it has none), for tests and benchmarks.
-    std::string mpvProperty(const char* name) const;
+    // libmpv itself, for tests and benchmarks that read back what it chose (filters, rates, pictures).
+    mpv_handle* mpvForInspection() const { return handle.get(); }
 
 private:
     enum class Stage { None, Loading, Loaded, Failed, Ended };
@@ -92,7 +95,11 @@ private:
     using Clock = std::chrono::steady_clock;
 
     void setFixedOptions();
+    void applyDecoderConf();
+    void setUpDeinterlacing(Deinterlace mode);
     void setUpVideo(bool voNull, const std::string& tvScreen);
+    void loadSound();
+    void saveSound();
     mpv_handle* requireHandle() const;
     bool hasClip() const { return clip.stage == Stage::Loaded || clip.stage == Stage::Ended; }
 
@@ -132,6 +139,7 @@ private:
     std::unique_ptr<VideoWindow> window;
     QPointer<QWidget> keyTarget;
     bool started = false;
+    std::optional<DecoderSoundFile> soundFile; // from DeviceStartUp until DeviceShutDown saves it
 
     std::string inputFileName;
     VideoOutput outputDevice = VideoOutput::Television;
@@ -140,6 +148,7 @@ private:
     Clip clip;
     std::unique_ptr<ClipScan> scan;
 
+    MpvLog mpvLog;
     SeekTracker seek;
     std::optional<std::int32_t> lastReported;   // what Position() returned last
     std::optional<std::int32_t> lastSeekTarget; // until Position() has reported where that seek landed

@@ -1,5 +1,6 @@
 #include "DecoderDouble.h"
 #include "Doubles.h"
+#include "MixerDouble.h"
 #include "PlaylistPanel.h"
 #include "Pump.h"
 #include "QtFileDialogs.h"
@@ -121,8 +122,10 @@ TEST_P(OverwriteQuestion, OnlyYesReplacesTheFile) {
     QtFileDialogs dialogs(nullptr);
     ScriptedRandom random;
     CapturingReporter errors;
+    auto mixer = std::make_shared<MixerDouble>();
     SignalAwareReporter reporter(errors);
-    TForm1 form({decoder, dialogs, random, reporter, dir.path() + "/", dir.file("Quorvel.ini"), {}, "/"});
+    TForm1 form(
+        {decoder, dialogs, random, reporter, mixer, dir.path() + "/", dir.file("Quorvel.ini"), {}, "/"});
     form.playlist().append(std::string("/c/a.mpg"));
 
     QString title, text;

@@ -3,6 +3,7 @@
 #include "DecoderDouble.h"
 #include "Doubles.h"
 #include "JoystickDouble.h"
+#include "MixerDouble.h"
 #include "TForm1.h"
 #include "TempDir.h"
 
@@ -20,11 +21,14 @@ struct Form1Rig {
     CapturingReporter errors;
     SignalAwareReporter reporter{errors};
     JoystickDouble pad; // no pad unless the test gives it readings
+    std::shared_ptr<MixerDouble> mixer = std::make_shared<MixerDouble>();
+    TempDir runtime;
     std::unique_ptr<TForm1> form;
 
     void start(std::vector<std::string> args = {}, std::string cwd = "/") {
-        form = std::make_unique<TForm1>(Form1Services{decoder, dialogs, random, reporter, prog.path() + "/",
-                                                      ini(), std::move(args), std::move(cwd), &pad});
+        form = std::make_unique<TForm1>(Form1Services{decoder, dialogs, random, reporter, mixer,
+                                                      prog.path() + "/", ini(), std::move(args),
+                                                      std::move(cwd), runtime.path(), &pad});
     }
     std::string ini() const { return prog.file("Quorvel.ini"); }
     std::string defaultList() const { return prog.file("default.lst"); }

@@ -13,7 +13,8 @@ class Form1Files : public ::testing::Test, protected Form1Rig {
 protected:
     std::vector<std::string> writesAfterStart() {
         std::vector<std::string> w = decoder.writes();
-        return {w.begin() + 3, w.end()}; // past DeviceStartUp, DeviceStartUp, VideoOutputDevice=50
+        // Past DeviceStartUp, DeviceSetVolume=100, DeviceStartUp, VideoOutputDevice=50.
+        return {w.begin() + 4, w.end()};
     }
 };
 

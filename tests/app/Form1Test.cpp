@@ -20,8 +20,8 @@ QRect place(const QWidget* w) {
 
 TEST(Form1, StartUpBringsTheDecoderUpTwiceThenSwitchesToTheTelevision) {
     StartedRig rig;
-    EXPECT_EQ(rig.decoder.writes(),
-              (std::vector<std::string>{"DeviceStartUp", "DeviceStartUp", "VideoOutputDevice=50"}));
+    EXPECT_EQ(rig.decoder.writes(), (std::vector<std::string>{"DeviceStartUp", "DeviceSetVolume=100",
+                                                              "DeviceStartUp", "VideoOutputDevice=50"}));
     EXPECT_TRUE(rig.errors.shown.empty());
 }
 
@@ -40,14 +40,17 @@ TEST(Form1, ErrorInStartUpIsReportedSkipsTheRestAndTheWindowStillWorks) {
     ScriptedDialogs dialogs;
     ScriptedRandom random;
     CapturingReporter errors;
+    auto mixer = std::make_shared<MixerDouble>();
     SignalAwareReporter reporter(errors);
     TempDir dir;
     const std::string clip = dir.write("a.mpg", "x");
-    TForm1 form({decoder, dialogs, random, reporter, dir.path() + "/", dir.file("Quorvel.ini"), {clip}, "/"});
+    TForm1 form(
+        {decoder, dialogs, random, reporter, mixer, dir.path() + "/", dir.file("Quorvel.ini"), {clip}, "/"});
 
     EXPECT_EQ(errors.shown, std::vector<std::string>{"AutoRepeat failed."});
-    EXPECT_EQ(decoder.writes(), std::vector<std::string>{"DeviceStartUp"}); // no second start-up, no TV
-    EXPECT_TRUE(form.playlist().empty());                                   // command line not taken
+    // No second start-up, no TV.
+    EXPECT_EQ(decoder.writes(), (std::vector<std::string>{"DeviceStartUp", "DeviceSetVolume=100"}));
+    EXPECT_TRUE(form.playlist().empty()); // command line not taken
 
     dialogs.openFiles.push_back({clip});
     form.controls().BtAdd->click();

@@ -2,6 +2,7 @@
 #include "DecoderControl.h"
 #include "Doubles.h"
 #include "MessageBoxReporter.h"
+#include "MixerDouble.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -14,7 +15,9 @@ TEST(Program, DecoderThatCannotComeUpIsReportedAndEndsTheProgramWithFailure) {
     const DecoderFactory broken = [](const std::string&) -> std::unique_ptr<DecoderControl> {
         throw DecoderUnavailable("libmpv cannot be initialised");
     };
-    EXPECT_EQ(RunPanel(broken, errors, {}, [&] { shown = true; }), 1);
+    const auto mixer = std::make_shared<MixerDouble>();
+    EXPECT_EQ(RunPanel(broken, mixer, errors, {}, [&] { shown = true; }), 1);
+    EXPECT_EQ(mixer->log, std::vector<std::string>{});
     EXPECT_EQ(errors.shown, std::vector<std::string>{"libmpv cannot be initialised."});
     EXPECT_FALSE(shown);
     EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty() ||

@@ -1,5 +1,6 @@
 #include "ProgramRun.h"
 
+#include "Poll.h"
 #include "TempDir.h"
 
 #include <csignal>
@@ -65,6 +66,8 @@ ProgramRun::ProgramRun(const ProgramFolderFixture& fixture, const std::vector<st
         ::setenv("XDG_RUNTIME_DIR", fixture.runtimeDir().c_str(), 1);
         ::setenv("TMPDIR", fixture.tempDir().c_str(), 1);
         ::setenv("QT_LOGGING_RULES", "quorvel.panel.debug=true", 1);
+        // No sound server but the one a test names.
+        ::unsetenv("PULSE_SERVER");
         for (const auto& [name, value] : options.environment) {
             if (value)
                 ::setenv(name.c_str(), value->c_str(), 1);
@@ -97,19 +100,6 @@ void ProgramRun::signal(int sig) const {
 
 namespace {
 
-// Looks at done() every 20 ms until it holds or the limit is up; says whether it held. What it watches is
-// another process, which sends no events to wait on.
-bool PollUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
-
-// Whether /proc/locks shows a lock of pid on the file with the given inode.
 bool holdsLock(int pid, ino_t inode) {
     std::ifstream locks("/proc/locks");
     std::string line;

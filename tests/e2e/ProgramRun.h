@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PulseServer.h"
+
 #include <chrono>
 #include <map>
 #include <optional>
@@ -37,7 +39,8 @@ struct RunOptions {
 };
 
 // One run of the program, offscreen, with its output captured. Runs log the panel's debug lines (an error
-// box shown, for one) on standard error.
+// box shown, for one) on standard error. A run reaches no sound server but one its environment names
+// (PulseServer::clientEnvironment()).
 class ProgramRun {
 public:
     ProgramRun(const ProgramFolderFixture& fixture, const std::vector<std::string>& arguments,

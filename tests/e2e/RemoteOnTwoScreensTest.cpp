@@ -1,5 +1,7 @@
 #include "Clips.h"
+#include "Poll.h"
 #include "ProgramRun.h"
+#include "Sanitizers.h"
 #include "TempDir.h"
 #include "TwoScreenX.h"
 
@@ -18,15 +20,10 @@ namespace {
 constexpr int kTvLeft = 1280, kTvWidth = 1920, kTvHeight = 1080;
 constexpr int kComputerWidth = 1280, kComputerHeight = 800;
 
-// Waits until done() holds, asking again every 100 ms, for at most the deadline.
+// Waits until done() holds, asking again every 100 ms (each question grabs the screen), for at most the
+// deadline.
 bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds deadline) {
-    const auto end = std::chrono::steady_clock::now() + deadline;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(100ms);
-    }
-    return true;
+    return PollUntil(done, deadline, 100ms);
 }
 
 void Write(const std::string& path, const std::string& bytes) {
@@ -44,7 +41,9 @@ protected:
     std::unique_ptr<ProgramRun> start(const std::vector<std::string>& args, const std::string& decoderConf) {
         Write(prog.folder() + "decoder.conf", decoderConf);
         RunOptions options;
-        options.environment = {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", x.display()}};
+        options.environment = {{"QT_QPA_PLATFORM", "xcb"},
+                               {"DISPLAY", x.display()},
+                               {"ASAN_OPTIONS", AsanOptionsWithoutLeakCheck()}};
         auto run = std::make_unique<ProgramRun>(prog, args, options);
         EXPECT_TRUE(run->waitUntilRunning(20s)) << run->errorOutput();
         return run;

@@ -4,6 +4,7 @@
 #include "MpvDecoder.h"
 #include "Pump.h"
 #include "TempDir.h"
+#include "VideoWindow.h"
 
 #include <chrono>
 #include <functional>
@@ -21,3 +22,6 @@ public:
     TempDir folder;
     std::unique_ptr<MpvDecoder> decoder;
 };
+
+// The decoder's video window, when it made one.
+VideoWindow* FindVideoWindow();

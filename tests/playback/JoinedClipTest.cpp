@@ -1,4 +1,5 @@
 #include "DecoderRig.h"
+#include "MpvInspect.h"
 
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
@@ -34,7 +35,7 @@ const JoinedClip& Clip(const std::string& name) {
 }
 
 std::string Width(DecoderRig& rig) {
-    return rig.decoder->mpvProperty("video-params/w");
+    return PropertyText(rig.decoder->mpvForInspection(), "video-params/w");
 }
 
 // Plays the clip and waits for the decoder's own reading of it to give the length.

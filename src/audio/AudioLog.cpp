@@ -1,0 +1,5 @@
+#include "AudioLog.h"
+
+void AudioWarning(const std::string& text) {
+    qCWarning(lcAudio, "%s", text.c_str());
+}

@@ -1,0 +1,8 @@
+#pragma once
+
+#include "Log.h"
+
+#include <string>
+
+// A warning of the sound subsystem's plain logic, in the audio category.
+void AudioWarning(const std::string& text);

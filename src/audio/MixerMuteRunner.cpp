@@ -1,0 +1,91 @@
+#include "MixerMuteRunner.h"
+
+#include "Mixer.h"
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <utility>
+
+// What the worker thread and the runner share; the thread keeps it alive for as long as it runs, so a
+// thread left to finish after the runner is gone still has its mixer.
+struct MixerMuteRunner::Shared {
+    Shared(std::shared_ptr<Mixer> m, std::string recordFile, MixerMute::Warn warn)
+        : mixer(std::move(m)), mute(*mixer, std::move(recordFile), std::move(warn)) {}
+
+    struct Step {
+        void (*run)(MixerMute&, std::int32_t);
+        std::int32_t argument;
+    };
+
+    std::shared_ptr<Mixer> mixer;
+    MixerMute mute;
+    std::mutex lock;
+    std::condition_variable changed;
+    std::deque<Step> steps;
+    std::uint64_t posted = 0;
+    std::uint64_t finished = 0;
+    bool stopping = false;
+};
+
+MixerMuteRunner::MixerMuteRunner(std::shared_ptr<Mixer> mixer, std::string recordFile, MixerMute::Warn warn,
+                                 std::chrono::milliseconds start, std::chrono::milliseconds exit)
+    : shared(std::make_shared<Shared>(std::move(mixer), std::move(recordFile), std::move(warn))),
+      startWait(start), exitWait(exit) {
+    worker = std::thread([s = shared] { Work(s); });
+}
+
+MixerMuteRunner::~MixerMuteRunner() {
+    if (!exitRun)
+        restoreAtExit();
+    bool idle = false;
+    {
+        const std::lock_guard guard(shared->lock);
+        shared->stopping = true;
+        idle = shared->finished == shared->posted;
+    }
+    shared->changed.notify_all();
+    if (idle)
+        worker.join(); // it only has to see the stop
+    else
+        worker.detach();
+}
+
+bool MixerMuteRunner::invertForRun(std::int32_t muteLineIndex) {
+    return runAndWait([](MixerMute& mute, std::int32_t line) { mute.invertForRun(line); }, muteLineIndex,
+                      startWait);
+}
+
+bool MixerMuteRunner::restoreAtExit() {
+    exitRun = true;
+    return runAndWait([](MixerMute& mute, std::int32_t) { mute.restoreAtExit(); }, 0, exitWait);
+}
+
+bool MixerMuteRunner::runAndWait(void (*step)(MixerMute&, std::int32_t), std::int32_t argument,
+                                 std::chrono::milliseconds wait) {
+    std::unique_lock guard(shared->lock);
+    shared->steps.push_back({step, argument});
+    const std::uint64_t mine = ++shared->posted;
+    shared->changed.notify_all();
+    return shared->changed.wait_for(guard, wait, [&] { return shared->finished >= mine; });
+}
+
+void MixerMuteRunner::Work(const std::shared_ptr<Shared>& shared) {
+    std::unique_lock guard(shared->lock);
+    for (;;) {
+        shared->changed.wait(guard, [&] { return shared->stopping || !shared->steps.empty(); });
+        if (shared->steps.empty())
+            return;
+        const Shared::Step step = shared->steps.front();
+        shared->steps.pop_front();
+        guard.unlock();
+        try {
+            step.run(shared->mute, step.argument);
+        } catch (...) {
+            // Nothing may leave the thread; the mixer steps report their own failures.
+        }
+        guard.lock();
+        ++shared->finished;
+        shared->changed.notify_all();
+    }
+}

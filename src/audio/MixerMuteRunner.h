@@ -1,0 +1,46 @@
+#pragma once
+
+#include "MixerMute.h"
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+
+class Mixer;
+
+// Runs the mixer line's inversion and its restore on a thread of its own, one after the other, and waits
+// for each only so long: a sound server that does not answer (a stopped or hung PulseAudio makes every
+// open wait for half a minute) never holds up the panel, and a signal still closes it at once. A step that
+// outlasts its wait finishes in the background; one that never finishes before the program ends leaves the
+// record behind, so the next start sets the line back.
+class MixerMuteRunner {
+public:
+    MixerMuteRunner(std::shared_ptr<Mixer> mixer, std::string recordFile, MixerMute::Warn warn = {},
+                    std::chrono::milliseconds startWait = std::chrono::seconds(2),
+                    std::chrono::milliseconds exitWait = std::chrono::seconds(5));
+    // Runs the restore when the exit has not, waiting for it as the exit does; a thread still busy then is
+    // left to finish by itself.
+    ~MixerMuteRunner();
+    MixerMuteRunner(const MixerMuteRunner&) = delete;
+    MixerMuteRunner& operator=(const MixerMuteRunner&) = delete;
+
+    // Blocking, up to startWait: MixerMute::invertForRun. False when it is still running.
+    bool invertForRun(std::int32_t muteLineIndex);
+    // Blocking, up to exitWait (the inversion, should it still run, comes first): MixerMute::restoreAtExit.
+    // False when it is still running.
+    bool restoreAtExit();
+
+private:
+    struct Shared;
+    static void Work(const std::shared_ptr<Shared>& shared);
+    bool runAndWait(void (*step)(MixerMute&, std::int32_t), std::int32_t argument,
+                    std::chrono::milliseconds wait);
+
+    std::shared_ptr<Shared> shared;
+    std::thread worker;
+    std::chrono::milliseconds startWait;
+    std::chrono::milliseconds exitWait;
+    bool exitRun = false;
+};

@@ -1,0 +1,86 @@
+#include "MuteRecord.h"
+#include "TempDir.h"
+
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+TEST(MuteRecord, ReadsBackWhatWasWritten) {
+    TempDir dir;
+    const std::string path = MuteRecordPath(dir.path());
+    EXPECT_EQ(ReadMuteRecord(path).outcome, MuteRecordRead::Outcome::Missing);
+    const MuteRecord record{{4242, 987654321}, "default", "PC Speaker", 1};
+    WriteMuteRecord(path, record);
+    EXPECT_EQ(ReadBytes(path), "pid=4242\nstarted=987654321\ndevice=default\nelement=PC Speaker\nmuted=1\n");
+    const MuteRecordRead read = ReadMuteRecord(path);
+    EXPECT_EQ(read.outcome, MuteRecordRead::Outcome::Found);
+    EXPECT_EQ(read.record, record);
+    EXPECT_TRUE(RemoveMuteRecord(path));
+    EXPECT_TRUE(RemoveMuteRecord(path)) << "nothing there is no failure";
+    EXPECT_EQ(MuteRecordPath(""), "") << "no runtime folder, no record";
+}
+
+TEST(MuteRecord, DamagedRecordsAreNoRecords) {
+    const std::string good = "pid=1\nstarted=2\ndevice=default\nelement=Master\nmuted=0\n";
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"empty", ""},
+        {"a field missing", "pid=1\nstarted=2\ndevice=default\nelement=Master\n"},
+        {"a field twice", good + "muted=1\n"},
+        {"an unknown field", good + "colour=blue\n"},
+        {"a line without =", good + "muted\n"},
+        {"pid not a number", "pid=x\nstarted=2\ndevice=default\nelement=Master\nmuted=0\n"},
+        {"pid with a tail", "pid=1x\nstarted=2\ndevice=default\nelement=Master\nmuted=0\n"},
+        {"muted neither 0 nor 1", "pid=1\nstarted=2\ndevice=default\nelement=Master\nmuted=2\n"},
+        {"no element", "pid=1\nstarted=2\ndevice=default\nelement=\nmuted=0\n"},
+        {"a control character", "pid=1\nstarted=2\ndevice=def\tault\nelement=Master\nmuted=0\n"},
+    };
+    ASSERT_TRUE(ParseMuteRecord(good));
+    for (const auto& c : cases)
+        EXPECT_FALSE(ParseMuteRecord(c.text)) << c.name;
+
+    TempDir dir;
+    const std::string path = dir.write("MixerMute.restore", "pid=1\n");
+    EXPECT_EQ(ReadMuteRecord(path).outcome, MuteRecordRead::Outcome::Damaged);
+}
+
+// A FIFO or a folder in its place is never read (and the read does not wait for a writer).
+TEST(MuteRecord, SomethingElseInItsPlaceIsRefused) {
+    TempDir dir;
+    const std::string fifo = dir.file("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(ReadMuteRecord(fifo).outcome, MuteRecordRead::Outcome::Refused);
+    EXPECT_EQ(ReadMuteRecord(dir.mkdir("folder")).outcome, MuteRecordRead::Outcome::Refused);
+}
+
+TEST(MuteRecord, RunIsGoneOnceNoProcessIsThatRun) {
+    const RunIdentity self = ThisRun();
+    ASSERT_EQ(self.pid, ::getpid());
+    ASSERT_NE(self.started, 0u);
+
+    // A child that has ended but is not reaped yet is a zombie: gone, too.
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    siginfo_t info{};
+    ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT), 0);
+    const RunIdentity zombie{child, 0};
+    const bool zombieGone = RunIsGone(zombie);
+    ::waitpid(child, nullptr, 0);
+
+    EXPECT_FALSE(RunIsGone(self));
+    EXPECT_FALSE(RunIsGone({self.pid, 0})) << "start unknown: the id alone decides";
+    EXPECT_TRUE(RunIsGone({self.pid, self.started + 1})) << "another process under a reused id";
+    EXPECT_TRUE(zombieGone);
+    EXPECT_TRUE(RunIsGone(zombie)) << "reaped";
+    EXPECT_TRUE(RunIsGone({0, 0}));
+    EXPECT_TRUE(RunIsGone({-5, 0}));
+}
+
+} // namespace
