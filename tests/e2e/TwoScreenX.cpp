@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sstream>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -92,6 +93,16 @@ void TwoScreenX::stop() {
     pid = -1;
 }
 
+bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds deadline) {
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return true;
+}
+
 std::optional<std::string> RunOnDisplay(const std::string& display, const std::vector<std::string>& argv) {
     int out[2];
     if (::pipe2(out, O_CLOEXEC) != 0)
@@ -116,9 +127,10 @@ std::optional<std::string> RunOnDisplay(const std::string& display, const std::v
     return text;
 }
 
-std::vector<XWindow> QuorvelWindows(const std::string& display) {
+std::vector<XWindow> WindowsTitled(const std::string& display, const std::string& title) {
     std::vector<XWindow> windows;
-    const auto ids = RunOnDisplay(display, {"xdotool", "search", "--onlyvisible", "--name", "^Quorvel$"});
+    const auto ids =
+        RunOnDisplay(display, {"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"});
     if (!ids)
         return windows;
     std::istringstream list(*ids);

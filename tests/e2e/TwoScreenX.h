@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +29,9 @@ private:
     std::string why;
 };
 
+// Waits until done() holds, asking again every 100 ms, for at most the deadline.
+bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds deadline);
+
 // Runs a program (looked up on PATH) with DISPLAY set; its standard output, or nothing when it failed.
 std::optional<std::string> RunOnDisplay(const std::string& display, const std::vector<std::string>& argv);
 
@@ -35,8 +40,12 @@ struct XWindow {
     int x = 0, y = 0, width = 0, height = 0;
 };
 
-// The mapped top-level windows titled exactly "Quorvel", with their places on the root window.
-std::vector<XWindow> QuorvelWindows(const std::string& display);
+// The mapped top-level windows titled exactly so, with their places on the root window.
+std::vector<XWindow> WindowsTitled(const std::string& display, const std::string& title);
+// The mapped top-level windows titled exactly "Quorvel".
+inline std::vector<XWindow> QuorvelWindows(const std::string& display) {
+    return WindowsTitled(display, "Quorvel");
+}
 
 // The pixels of an area of the screen as 8-bit grey, grabbed with ffmpeg's x11grab.
 std::string GrabGrey(const std::string& display, int x, int y, int width, int height);
