@@ -14,11 +14,17 @@ ListChoiceBox::ListChoiceBox(QWidget* parent) : QComboBox(parent) {
     lineEdit()->setAttribute(Qt::WA_InputMethodEnabled, false);
 }
 
-void ListChoiceBox::setRows(QAbstractItemModel* rows, int popupWidth) {
+void ListChoiceBox::setRows(QAbstractItemModel* rows, int width) {
     setModel(rows);
-    // The box is narrow; its list opens wide enough for the longest name.
-    view()->setMinimumWidth(popupWidth);
+    popupWidth = width;
     showRow(-1, QString());
+}
+
+// The box is narrow; its list opens wide enough for the longest name. Set here, as the list is made only
+// when it first opens.
+void ListChoiceBox::showPopup() {
+    view()->setMinimumWidth(popupWidth);
+    QComboBox::showPopup();
 }
 
 void ListChoiceBox::showRow(int row, const QString& text) {

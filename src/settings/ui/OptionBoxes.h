@@ -19,11 +19,15 @@ public:
     explicit ListChoiceBox(QWidget* parent);
     // The rows, shared by every box of a kind; the box shows no row afterwards.
     void setRows(QAbstractItemModel* rows, int popupWidth);
+    void showPopup() override;
 
 protected:
     // The row and the text shown; row -1 for none.
     void showRow(int row, const QString& text);
     QString shownText() const;
+
+private:
+    int popupWidth = 0;
 };
 
 // One key binding: the key table's names. It holds the code of the row its text names. A code the table
