@@ -350,6 +350,23 @@ TEST(OptionsDialog, TypedAndPickedTextIsSavedByName) {
         EXPECT_EQ(rig.stored(e.section, e.key), e.saved) << e.key;
 }
 
+// Enter after typing a name takes the row it names; no button answers it, so nothing is loaded, saved or
+// replaced by the defaults behind the user's back.
+TEST(OptionsDialog, EnterInABoxPressesNoButton) {
+    const std::string stored = "[List]\nCHOMBO=700\n[Key]\nSTOP=49\n";
+    DialogRig rig(stored);
+    rig.dialog->show();
+    QComboBox* box = rig.c().cbKey[0];
+    box->setFocus();
+    Type(box, "f2");
+    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(box->currentText(), "F2");
+    EXPECT_EQ(box->currentIndex(), box->findText("F2"));
+    EXPECT_EQ(rig.c().ListSpin->value(), 700);
+    EXPECT_EQ(ReadBytes(rig.path()), stored);
+    EXPECT_TRUE(rig.dialog->isVisible());
+}
+
 // The margin is stepped by 100 with the arrows or Up and Down, never typed, within 0..10000.
 TEST(OptionsDialog, MarginIsSteppedNotTyped) {
     DialogRig rig("[List]\nCHOMBO=250\n");
