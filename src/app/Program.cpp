@@ -94,8 +94,8 @@ int RunPanel(const DecoderFactory& makeDecoder, std::shared_ptr<Mixer> mixer, Er
     QtFileDialogs dialogs(nullptr);
     SdlJoystick pad;
     TForm1 form({*decoder, dialogs, random, reporter, mixer, programFolder,
-                 SettingsFilePath(ExecutablePath()), arguments, CurrentFolder(),
-                 SingleInstance::LockFolder(), &pad});
+                 SettingsFilePath(ExecutablePath()), arguments, CurrentFolder(), SingleInstance::LockFolder(),
+                 &pad});
     // The options dialog comes after the panel and reads the settings after it.
     form.CreateForm2();
     if (onPanel)

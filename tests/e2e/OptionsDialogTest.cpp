@@ -1,3 +1,4 @@
+#include "Poll.h"
 #include "ProgramRun.h"
 #include "Sanitizers.h"
 #include "TempDir.h"
@@ -34,7 +35,7 @@ protected:
     // The window so titled once it shows, or nothing within the deadline.
     std::optional<XWindow> window(const std::string& title) {
         std::optional<XWindow> found;
-        WaitFor(
+        PollUntil(
             [&] {
                 const auto windows = WindowsTitled(x.display(), title);
                 if (!windows.empty())
@@ -45,7 +46,7 @@ protected:
         return found;
     }
     bool gone(const std::string& title) {
-        return WaitFor([&] { return WindowsTitled(x.display(), title).empty(); }, 20s);
+        return PollUntil([&] { return WindowsTitled(x.display(), title).empty(); }, 20s);
     }
 
     bool click(const XWindow& w, int x_, int y_) {
@@ -61,7 +62,7 @@ protected:
 
     std::string ini() const { return ReadBytes(prog.folder() + "Quorvel.ini"); }
     bool iniHolds(const std::string& text) {
-        return WaitFor([&] { return FileExists(prog.folder() + "Quorvel.ini") && ini() == text; }, 20s);
+        return PollUntil([&] { return FileExists(prog.folder() + "Quorvel.ini") && ini() == text; }, 20s);
     }
 
     TwoScreenX x;

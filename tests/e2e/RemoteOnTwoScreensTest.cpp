@@ -1,4 +1,5 @@
 #include "Clips.h"
+#include "Poll.h"
 #include "ProgramRun.h"
 #include "Sanitizers.h"
 #include "TempDir.h"
@@ -18,6 +19,12 @@ namespace {
 
 constexpr int kTvLeft = 1280, kTvWidth = 1920, kTvHeight = 1080;
 constexpr int kComputerWidth = 1280, kComputerHeight = 800;
+
+// Waits until done() holds, asking again every 100 ms (each question grabs the screen), for at most the
+// deadline.
+bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds deadline) {
+    return PollUntil(done, deadline, 100ms);
+}
 
 void Write(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;

@@ -1,4 +1,5 @@
 #include "PulseServer.h"
+#include "Poll.h"
 
 #include <cerrno>
 #include <chrono>
@@ -57,15 +58,18 @@ int Spawn(std::vector<std::string> argv, const EnvironmentChanges& changes, int 
 
 // The exit code once pid has ended, or nothing when it is still running at the deadline.
 std::optional<int> WaitExit(int pid, Clock::time_point deadline) {
-    for (;;) {
-        int status = 0;
-        const pid_t r = ::waitpid(pid, &status, WNOHANG);
-        if (r == pid || (r < 0 && errno != EINTR))
-            return r == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        if (Clock::now() >= deadline)
-            return std::nullopt;
-        std::this_thread::sleep_for(10ms);
-    }
+    int status = 0;
+    pid_t r = 0;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    const bool ended = PollUntil(
+        [&] {
+            r = ::waitpid(pid, &status, WNOHANG);
+            return r == pid || (r < 0 && errno != EINTR);
+        },
+        std::max(left, std::chrono::milliseconds(0)), 10ms);
+    if (!ended)
+        return std::nullopt;
+    return r == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 } // namespace
@@ -115,17 +119,20 @@ PulseServer::PulseServer() {
     ::close(log);
     if (pid < 0)
         throw std::runtime_error("pulseaudio cannot be started; is it installed?");
-    const auto deadline = Clock::now() + 20s;
-    while (pactl({"info"}).status != 0) {
-        if (WaitExit(pid, Clock::now())) {
-            pid = -1;
-            throw std::runtime_error("pulseaudio ended at start:\n" + this->log());
-        }
-        if (Clock::now() >= deadline) {
-            stop();
-            throw std::runtime_error("pulseaudio did not answer within 20 s:\n" + this->log());
-        }
-        std::this_thread::sleep_for(10ms);
+    bool ended = false;
+    const bool answered = PollUntil(
+        [&] {
+            ended = WaitExit(pid, Clock::now()).has_value();
+            return ended || pactl({"info"}).status == 0;
+        },
+        20s, 10ms);
+    if (ended) {
+        pid = -1;
+        throw std::runtime_error("pulseaudio ended at start:\n" + this->log());
+    }
+    if (!answered) {
+        stop();
+        throw std::runtime_error("pulseaudio did not answer within 20 s:\n" + this->log());
     }
 }
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <chrono>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,9 +26,6 @@ private:
     std::string name;
     std::string why;
 };
-
-// Waits until done() holds, asking again every 100 ms, for at most the deadline.
-bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds deadline);
 
 // Runs a program (looked up on PATH) with DISPLAY set; its standard output, or nothing when it failed.
 std::optional<std::string> RunOnDisplay(const std::string& display, const std::vector<std::string>& argv);
