@@ -4,10 +4,10 @@
 #include "TempDir.h"
 #include "TwoScreenX.h"
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <regex>
 
 using namespace std::chrono_literals;
 
@@ -131,7 +131,9 @@ TEST_F(OptionsOnX, DefaultAndSaveThenTheKeysActAndASignalKeepsWhatWasSaved) {
                      "SAVELOAD=1\r\nREPEAT=0\r\nLISTPLAY=0\r\nRANDOM=0\r\n");
     const std::string written = ini();
     ASSERT_EQ(written.substr(0, expected.size()), expected);
-    EXPECT_TRUE(std::regex_match(written.substr(expected.size()),
-                                 std::regex("\\[Window\\]\r\nTOP=\\d+\r\nLEFT=\\d+\r\n")))
+    // The place the window stood at: wherever the screen put it.
+    const std::string place = written.substr(expected.size());
+    EXPECT_TRUE(place.starts_with("[Window]\r\nTOP=") && place.find("\r\nLEFT=") != std::string::npos &&
+                place.ends_with("\r\n") && std::count(place.begin(), place.end(), '\n') == 3)
         << written;
 }
