@@ -4,6 +4,7 @@
 #include "DecoderControl.h"
 #include "Intake.h"
 #include "PlaylistPanel.h"
+#include "TForm2.h"
 #include "WindowPlacement.h"
 
 #include <QCloseEvent>
@@ -37,6 +38,7 @@ TForm1::TForm1(Form1Services s)
     connectPlaylist();
     connectTransport();
     connectSound();
+    connectOptions();
     FormCreate();
 }
 
@@ -85,6 +87,21 @@ void TForm1::connectSound() {
     connect(ui.BtMute, &QPushButton::clicked, this, [this] { on([this] { sound.BtMuteClick(); }); });
     remote.handlers.bind(ActionHandler::BtMuteClick, [this] { sound.BtMuteClick(); });
     connect(ui.Volume, &QSlider::valueChanged, this, [this] { on([this] { sound.VolumeChange(); }); });
+}
+
+void TForm1::connectOptions() {
+    connect(ui.btOption, &QPushButton::clicked, this, [this] { on([this] { btOptionClick(); }); });
+}
+
+TForm2& TForm1::CreateForm2() {
+    Form2 = std::make_unique<TForm2>(this, services.errors, services.settingsFile,
+                                     [this] { iniSettings.LoadIni(); });
+    return *Form2;
+}
+
+void TForm1::btOptionClick() {
+    if (Form2)
+        Form2->showModal();
 }
 
 // Start-up, in its fixed order. A failure is reported and skips the remaining steps; the window still
@@ -149,6 +166,8 @@ void TForm1::FormClose() {
 
 void TForm1::closeFromSignal() {
     services.errors.toStandardError();
+    if (Form2 && Form2->isVisible())
+        Form2->close();
     close();
 }
 
