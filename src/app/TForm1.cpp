@@ -45,17 +45,17 @@ TForm1::TForm1(Form1Services s)
 TForm1::~TForm1() = default;
 
 void TForm1::connectPlaylist() {
-    auto click = [this](QPushButton* button, void (PlaylistPanel::*handler)()) {
-        connect(button, &QPushButton::clicked, this,
-                [this, handler] { on([this, handler] { (playlistEditor->*handler)(); }); });
+    auto click = [this](QPushButton* button, auto handler) {
+        connect(button, &QPushButton::clicked, this, [this, handler] { on(handler); });
     };
-    click(ui.BtUp, &PlaylistPanel::BtUpClick);
-    click(ui.BtDown, &PlaylistPanel::BtDownClick);
-    click(ui.BtDel, &PlaylistPanel::BtDelClick);
-    click(ui.BtCls, &PlaylistPanel::BtClsClick);
-    click(ui.BtAdd, &PlaylistPanel::BtAddClick);
-    click(ui.BtSave, &PlaylistPanel::BtSaveClick);
-    click(ui.BtLoad, &PlaylistPanel::BtLoadClick);
+    PlaylistPanel& p = *playlistEditor;
+    click(ui.BtUp, [&p] { p.BtUpClick(); });
+    click(ui.BtDown, [&p] { p.BtDownClick(); });
+    click(ui.BtDel, [&p] { p.BtDelClick(); });
+    click(ui.BtCls, [&p] { p.BtClsClick(); });
+    click(ui.BtAdd, [&p] { p.BtAddClick(); });
+    click(ui.BtSave, [&p] { p.BtSaveClick(); });
+    click(ui.BtLoad, [&p] { p.BtLoadClick(); });
 }
 
 void TForm1::connectTransport() {
