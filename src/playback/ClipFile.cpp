@@ -8,28 +8,30 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-ClipFile::ClipFile(const std::string& path) {
+namespace {
+
+UniqueFd OpenClip(const std::string& path) {
     int error = 0;
-    UniqueFd opened = OpenRegularFile(path, error);
-    if (opened.get() < 0)
+    UniqueFd fd = OpenRegularFile(path, error);
+    if (fd.get() < 0)
         throw ClipFileError(error == EINVAL ? "not a regular file" : std::strerror(error));
     // A regular file never blocks; plain reads from here on.
-    ::fcntl(opened.get(), F_SETFL, ::fcntl(opened.get(), F_GETFL) & ~O_NONBLOCK);
-    struct stat status {};
-    ::fstat(opened.get(), &status);
-    bytes = status.st_size;
-    device = status.st_dev;
-    inode = status.st_ino;
-    fd = opened.release();
+    ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
+    return fd;
 }
-ClipFile::~ClipFile() {
-    ::close(fd);
+
+} // namespace
+
+ClipFile::ClipFile(const std::string& path) : fd(OpenClip(path)) {
+    struct stat status {};
+    ::fstat(fd.get(), &status);
+    bytes = status.st_size;
 }
 
 std::size_t ClipFile::readAt(std::int64_t offset, std::span<std::uint8_t> buffer) const {
     std::size_t done = 0;
     while (done < buffer.size()) {
-        const ssize_t got = ::pread(fd, buffer.data() + done, buffer.size() - done,
+        const ssize_t got = ::pread(fd.get(), buffer.data() + done, buffer.size() - done,
                                     static_cast<off_t>(offset) + static_cast<off_t>(done));
         if (got < 0 && errno == EINTR)
             continue;
@@ -43,5 +45,5 @@ std::size_t ClipFile::readAt(std::int64_t offset, std::span<std::uint8_t> buffer
 }
 
 void ClipFile::prefetch(std::int64_t offset, std::int64_t length) const {
-    ::posix_fadvise(fd, static_cast<off_t>(offset), static_cast<off_t>(length), POSIX_FADV_WILLNEED);
+    ::posix_fadvise(fd.get(), static_cast<off_t>(offset), static_cast<off_t>(length), POSIX_FADV_WILLNEED);
 }

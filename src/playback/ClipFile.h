@@ -1,11 +1,12 @@
 #pragma once
 
+#include "UniqueFd.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <stdexcept>
 #include <string>
-#include <sys/types.h>
 
 // Bytes of a file, read at any offset: a clip on disk, or bytes in memory for tests.
 class ByteSource {
@@ -29,20 +30,13 @@ class ClipFile final : public ByteSource {
 public:
     // Throws ClipFileError with the reason when the path cannot be opened or is no regular file.
     explicit ClipFile(const std::string& path);
-    ~ClipFile() override;
-    ClipFile(const ClipFile&) = delete;
-    ClipFile& operator=(const ClipFile&) = delete;
 
     std::int64_t size() const override { return bytes; }
     std::size_t readAt(std::int64_t offset, std::span<std::uint8_t> buffer) const override;
     void prefetch(std::int64_t offset, std::int64_t length) const override;
-    int descriptor() const { return fd; }
-    // Tells this file from another that took its name since.
-    bool sameFileAs(const ClipFile& other) const { return device == other.device && inode == other.inode; }
+    int descriptor() const { return fd.get(); }
 
 private:
-    int fd = -1;
+    UniqueFd fd;
     std::int64_t bytes = 0;
-    dev_t device = 0;
-    ino_t inode = 0;
 };

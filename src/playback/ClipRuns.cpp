@@ -28,10 +28,6 @@ std::int64_t ClipRuns::lengthMs() const {
     return (ticks + 45) / 90;
 }
 
-double ClipRuns::startSeconds(std::size_t run) const {
-    return starts.at(run);
-}
-
 double ClipRuns::lengthSeconds(std::size_t run) const {
     return static_cast<double>(list.at(run).lengthClock) / kClockHz;
 }

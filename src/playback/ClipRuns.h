@@ -24,8 +24,6 @@ public:
     bool joined() const { return list.size() > 1; }
     // The playing time of the whole clip.
     std::int64_t lengthMs() const;
-    // Where run k starts in the clip's playing time.
-    double startSeconds(std::size_t run) const;
     double lengthSeconds(std::size_t run) const;
 
     // Where a player that plays the file as it is (its clock running from the first run's start) stands in
