@@ -85,6 +85,9 @@ public:
 
     // For the progress timer, which moves the bar and ends clips with the same steps.
     SeekBarLink& seekBar() { return link; }
+    // The bar's range and steps for a clip of this length: maximum, ticks every tenth, arrow keys a
+    // thousandth, page keys a hundredth. A position the new range pulls along is written to the decoder.
+    void fitSeekBar(std::int32_t duration);
     // Before a restart on another entry: rewinds the bar and opens its range for the next clip.
     void resetSeekBarForRestart();
     // After a failure in the middle of playback: Stopped, and the decoder told to stop without a second
