@@ -290,6 +290,12 @@ void MpvDecoder::setFlagBlocking(const char* name, bool value, const bool& repor
 
 void MpvDecoder::PlayerPause() {
     setFlagBlocking(kPause, true, paused);
+    // The place the pause holds, rather than the last one mpv happened to send before it: a frame shown
+    // between that and the pause would otherwise move Position after the pause.
+    double seconds = 0;
+    if (hasClip() && !clip.standInMs && !seek.inFlight(Clock::now()) &&
+        mpv_get_property(handle.get(), kTimePos, MPV_FORMAT_DOUBLE, &seconds) >= 0)
+        clip.timePos = seconds;
 }
 
 void MpvDecoder::PlayerStop() {

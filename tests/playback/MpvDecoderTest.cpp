@@ -46,7 +46,6 @@ TEST(MpvDecoder, PauseHoldsThePositionAndRunResumes) {
     rig.run(ClipPath("long.mpg"));
     ASSERT_TRUE(PumpUntil([&] { return rig.decoder->Position() > 500; }));
     rig.decoder->PlayerPause();
-    PumpFor(100); // the last position mpv sent before it paused
     const std::int32_t held = rig.decoder->Position();
     PumpFor(300);
     EXPECT_EQ(rig.decoder->Position(), held);
