@@ -56,6 +56,9 @@ public:
     void PlayerRun() override;
     void PlayerPause() override;
     void PlayerStop() override;
+    void setFollowing(std::optional<FollowingClip>) override {}
+    bool endsClipItself() override { return false; }
+    void setEvents(DecoderEvents*) override {}
 
     // The panel: keys pressed in the video window go to its key handling.
     void setKeyTarget(QWidget* target);

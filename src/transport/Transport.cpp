@@ -39,15 +39,18 @@ bool Transport::RandomOn() const {
 }
 
 void Transport::setListPlayFlags(bool listPlay, bool listRepeat) {
+    const Changes changes(*this);
     listPlayOn = listPlay;
     listRepeatOn = listRepeat;
 }
 
 void Transport::setRandomOn(bool on) {
+    const Changes changes(*this);
     c.imgRandom->setVisible(on);
 }
 
 void Transport::BtPlayClick() {
+    const Changes changes(*this);
     random.reseed();
     if (!playing) {
         if (playlist.empty())
@@ -76,6 +79,7 @@ void Transport::BtPlayClick() {
 }
 
 void Transport::PlayControl() {
+    const Changes changes(*this);
     // Entries but none selected: there is nothing to start, so nothing changes.
     if (playlist.selected() < 0)
         return;
@@ -89,14 +93,7 @@ void Transport::PlayControl() {
 }
 
 void Transport::startSelected() {
-    const int index = playlist.selected();
-    playing = true;
-    paused = false;
-    c.SeekBar->setEnabled(true);
-    show(Shown::Play);
-    setTimeBright(true);
-    currentFile = playlist.paths()[index];
-    c.lFileName->setText(QString::fromLocal8Bit(playlist.names()[index]));
+    showStarted(playlist.selected());
     decoder.setInputFileName(currentFile);
     decoder.PlayerRun();
     const std::int32_t duration = decoder.Duration();
@@ -105,7 +102,47 @@ void Transport::startSelected() {
     Timer1.start();
 }
 
+// What a start shows before the decoder is asked for the clip.
+void Transport::showStarted(int index) {
+    ++clipsStarted;
+    playing = true;
+    paused = false;
+    c.SeekBar->setEnabled(true);
+    show(Shown::Play);
+    setTimeBright(true);
+    currentFile = playlist.paths()[index];
+    c.lFileName->setText(QString::fromLocal8Bit(playlist.names()[index]));
+}
+
+void Transport::FollowingStarted(int entry) {
+    const Changes changes(*this);
+    heldPick.reset(); // taken, if it was a random start; the next one is drawn anew
+    playlist.select(entry);
+    showStarted(entry);
+    // The bar rewound and sized for the new clip without a write: the decoder stands at its start.
+    const std::int32_t duration = std::max<std::int32_t>(decoder.Duration(), 0);
+    link.setQuietly(0, duration);
+    setSeekSteps(duration);
+    c.lTime->setText(QString::fromStdString("00:00:00/" + FormatClipTime(duration)));
+    Timer1.start();
+}
+
+int Transport::peekRandomEntry() {
+    const int count = playlist.count();
+    if (!heldPick || heldPick->first != count) {
+        random.reseed();
+        heldPick = {count, random.pick(count)};
+    }
+    return heldPick->second;
+}
+
+Transport::Changes::~Changes() {
+    if (--transport.depth == 0)
+        transport.Timer1.transportChanged();
+}
+
 void Transport::BtPauseClick() {
+    const Changes changes(*this);
     if (!playing)
         return;
     if (paused) {
@@ -120,6 +157,7 @@ void Transport::BtPauseClick() {
 }
 
 void Transport::BtStopClick() {
+    const Changes changes(*this);
     if (!playing)
         return;
     enterStopped();
@@ -129,6 +167,7 @@ void Transport::BtStopClick() {
 }
 
 void Transport::BtFFClick() {
+    const Changes changes(*this);
     playlist.stepNext();
     if (playing) {
         resetSeekBarForRestart();
@@ -138,6 +177,7 @@ void Transport::BtFFClick() {
 }
 
 void Transport::BtRWClick() {
+    const Changes changes(*this);
     playlist.stepPrevious();
     if (playing) {
         resetSeekBarForRestart();
@@ -147,12 +187,14 @@ void Transport::BtRWClick() {
 }
 
 void Transport::BtRepeatClick() {
+    const Changes changes(*this);
     const bool on = !decoder.AutoRepeat();
     decoder.setAutoRepeat(on);
     c.imgRepeat->setVisible(on);
 }
 
 void Transport::btListPlayClick() {
+    const Changes changes(*this);
     switch (listPlayMode) {
     case 0:
         setListPlay(1, true, false);
@@ -169,10 +211,12 @@ void Transport::btListPlayClick() {
 }
 
 void Transport::btRandomClick() {
+    const Changes changes(*this);
     c.imgRandom->setVisible(c.imgRandom->isHidden());
 }
 
 void Transport::ListBoxDblClick() {
+    const Changes changes(*this);
     BtStopClick();
     BtPlayClick();
 }
@@ -182,6 +226,7 @@ void Transport::ShowAutoRepeat() {
 }
 
 void Transport::DeriveListPlayMode() {
+    const Changes changes(*this);
     if (!listPlayOn)
         setListPlay(0, false, false);
     else if (listRepeatOn)
@@ -194,6 +239,10 @@ void Transport::fitSeekBar(std::int32_t duration) {
     // A negative length would drag the bar's minimum below 0 with it.
     duration = std::max<std::int32_t>(duration, 0);
     link.setMaximum(duration);
+    setSeekSteps(duration);
+}
+
+void Transport::setSeekSteps(std::int32_t duration) {
     c.SeekBar->setTickInterval(duration / 10);
     c.SeekBar->setSingleStep(duration / 1000);
     c.SeekBar->setPageStep(duration / 100);
@@ -206,6 +255,7 @@ void Transport::resetSeekBarForRestart() {
 }
 
 void Transport::stopAfterFailure() noexcept {
+    const Changes changes(*this);
     enterStopped();
     try {
         decoder.PlayerStop();
@@ -236,7 +286,11 @@ void Transport::enterStopped() {
 }
 
 void Transport::pickRandomEntry() {
-    playlist.select(random.pick(playlist.count()));
+    const int count = playlist.count();
+    const bool held = heldPick && heldPick->first == count;
+    const int entry = held ? heldPick->second : random.pick(count);
+    heldPick.reset();
+    playlist.select(entry);
 }
 
 void Transport::setListPlay(std::int32_t mode, bool listPlay, bool listRepeat) {
