@@ -52,7 +52,7 @@ ProgramRun::ProgramRun(const ProgramFolderFixture& fixture, const std::vector<st
     : lockPath((options.lockFolder.empty() ? fixture.runtimeDir() : options.lockFolder) + "/EX_Mutex.lock"),
       errPath(fixture.tempDir() + "/stderr-" + std::to_string(::getpid()) + "-" +
               std::to_string(std::rand())) {
-    std::vector<std::string> args{fixture.program()};
+    std::vector<std::string> args{options.program.empty() ? fixture.program() : options.program};
     args.insert(args.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (auto& a : args)
@@ -67,6 +67,8 @@ ProgramRun::ProgramRun(const ProgramFolderFixture& fixture, const std::vector<st
         ::setenv("QT_LOGGING_RULES", "quorvel.panel.debug=true", 1);
         // No sound server but the one a test names.
         ::unsetenv("PULSE_SERVER");
+        // No session bus but the one a test names: never the user's, and none started for a display.
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + fixture.runtimeDir() + "/no-bus").c_str(), 1);
         for (const auto& [name, value] : options.environment) {
             if (value)
                 ::setenv(name.c_str(), value->c_str(), 1);

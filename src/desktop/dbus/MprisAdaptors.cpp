@@ -7,7 +7,8 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 
-MprisRootAdaptor::MprisRootAdaptor(QObject* object, MprisPanel& p) : QDBusAbstractAdaptor(object), panel(p) {}
+MprisRootAdaptor::MprisRootAdaptor(MprisObject* object, MprisPanel& p)
+    : QDBusAbstractAdaptor(object), panel(p) {}
 
 QString MprisRootAdaptor::Identity() const {
     return QStringLiteral("Quorvel");
@@ -36,8 +37,8 @@ void MprisRootAdaptor::Quit() {
     panel.Quit();
 }
 
-MprisPlayerAdaptor::MprisPlayerAdaptor(QObject* object, MprisPanel& p)
-    : QDBusAbstractAdaptor(object), panel(p) {
+MprisPlayerAdaptor::MprisPlayerAdaptor(MprisObject* o, MprisPanel& p)
+    : QDBusAbstractAdaptor(o), object(*o), panel(p) {
     connect(&panel, &MprisPanel::seeked, this, &MprisPlayerAdaptor::Seeked);
 }
 
@@ -58,8 +59,8 @@ QString MprisPlayerAdaptor::LoopStatus() const {
 }
 
 void MprisPlayerAdaptor::setLoopStatus(const QString& name) {
-    if (!panel.setLoopStatus(name.toStdString()) && calledFromDBus())
-        sendErrorReply(QDBusError::InvalidArgs, QStringLiteral("LoopStatus is None, Track or Playlist"));
+    // Qt sets properties without a call context to answer with, so a name that is no loop status is ignored.
+    panel.setLoopStatus(name.toStdString());
 }
 
 bool MprisPlayerAdaptor::Shuffle() const {
@@ -149,6 +150,6 @@ void MprisPlayerAdaptor::SetPosition(const QDBusObjectPath& TrackId, qlonglong P
 
 void MprisPlayerAdaptor::OpenUri(const QString& Uri) {
     // A URI carries its bytes percent-encoded, so its text is ASCII; anything else is no file URI of ours.
-    if (!panel.OpenUri(Uri.toStdString()))
-        sendErrorReply(QDBusError::InvalidArgs, QStringLiteral("Not a local MPEG file: ") + Uri);
+    if (!panel.OpenUri(Uri.toStdString()) && object.calledFromDBus())
+        object.sendErrorReply(QDBusError::InvalidArgs, QStringLiteral("Not a local MPEG file: ") + Uri);
 }

@@ -8,6 +8,14 @@
 
 class MprisPanel;
 
+// The object at /org/mpris/MediaPlayer2 that carries the two interfaces. Qt gives a call's D-Bus context
+// (to answer with an error) to the object an adaptor belongs to, not to the adaptor.
+class MprisObject : public QObject, public QDBusContext {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+};
+
 // org.mpris.MediaPlayer2: who the player is, and the window's raise and quit.
 class MprisRootAdaptor : public QDBusAbstractAdaptor {
     Q_OBJECT
@@ -20,7 +28,7 @@ class MprisRootAdaptor : public QDBusAbstractAdaptor {
     Q_PROPERTY(QStringList SupportedUriSchemes READ SupportedUriSchemes)
     Q_PROPERTY(QStringList SupportedMimeTypes READ SupportedMimeTypes)
 public:
-    MprisRootAdaptor(QObject* object, MprisPanel& panel);
+    MprisRootAdaptor(MprisObject* object, MprisPanel& panel);
 
     bool CanQuit() const { return true; }
     bool CanRaise() const { return true; }
@@ -39,7 +47,7 @@ private:
 };
 
 // org.mpris.MediaPlayer2.Player: the transport, the position, the volume, loop and shuffle.
-class MprisPlayerAdaptor : public QDBusAbstractAdaptor, protected QDBusContext {
+class MprisPlayerAdaptor : public QDBusAbstractAdaptor {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2.Player")
     Q_PROPERTY(QString PlaybackStatus READ PlaybackStatus)
@@ -58,7 +66,7 @@ class MprisPlayerAdaptor : public QDBusAbstractAdaptor, protected QDBusContext {
     Q_PROPERTY(bool CanSeek READ CanSeek)
     Q_PROPERTY(bool CanControl READ CanControl)
 public:
-    MprisPlayerAdaptor(QObject* object, MprisPanel& panel);
+    MprisPlayerAdaptor(MprisObject* object, MprisPanel& panel);
 
     QString PlaybackStatus() const;
     QString LoopStatus() const;
@@ -94,5 +102,6 @@ signals:
     void Seeked(qlonglong Position);
 
 private:
+    MprisObject& object;
     MprisPanel& panel;
 };

@@ -17,7 +17,7 @@ const QString kServiceName = QStringLiteral("org.mpris.MediaPlayer2.quorvel");
 
 } // namespace
 
-MprisService::MprisService(MprisPanel& p) : panel(p), object(new QObject(this)) {
+MprisService::MprisService(MprisPanel& p) : panel(p), object(new MprisObject(this)) {
     new MprisRootAdaptor(object, panel);
     player = new MprisPlayerAdaptor(object, panel);
 

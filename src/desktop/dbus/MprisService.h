@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 
+class MprisObject;
 class MprisPanel;
 class MprisPlayerAdaptor;
 
@@ -23,7 +24,7 @@ private:
     void announce(const QStringList& names);
 
     MprisPanel& panel;
-    QObject* object;
+    MprisObject* object;
     MprisPlayerAdaptor* player;
     QString service;
 };
