@@ -3,6 +3,8 @@
 #include "BenchSupport.h"
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
@@ -12,7 +14,34 @@
 #include <unistd.h>
 #include <vector>
 
+namespace {
+
+// The display numbers to try, from BENCH_XVFB_DISPLAYS ("50-59") on a machine where each user keeps to a
+// range of their own; by default none, and Xvfb picks the first free one itself.
+std::vector<std::string> DisplaysToTry() {
+    const char* range = std::getenv("BENCH_XVFB_DISPLAYS");
+    int first = 0, last = -1;
+    if (!range || std::sscanf(range, "%d-%d", &first, &last) != 2)
+        return {""};
+    std::vector<std::string> displays;
+    for (int number = first; number <= last; ++number)
+        displays.push_back(":" + std::to_string(number));
+    return displays;
+}
+
+} // namespace
+
 XServer::XServer(const std::string& screen) {
+    for (const std::string& display : DisplaysToTry())
+        if (start(screen, display))
+            return;
+    throw std::runtime_error("Xvfb did not start");
+}
+
+// -noreset: the monitors xrandr sets stay when its connection ends.
+// -displayfd: the server writes its display number there once it accepts clients; with a number given it
+// uses that one, and ends at once when it is taken.
+bool XServer::start(const std::string& screen, const std::string& display) {
     const std::string program = FindProgram("Xvfb");
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
@@ -24,7 +53,10 @@ XServer::XServer(const std::string& screen) {
         ::dup2(null, 1);
         ::dup2(null, 2);
         const std::string fd = std::to_string(fds[1]);
-        std::vector<std::string> args{program, "-displayfd", fd, "-screen", "0", screen, "-nolisten", "tcp"};
+        std::vector<std::string> args{program, "-displayfd", fd,    "-screen", "0",
+                                      screen,  "-nolisten",  "tcp", "-noreset"};
+        if (!display.empty())
+            args.insert(args.begin() + 1, display);
         std::vector<char*> argv;
         for (auto& a : args)
             argv.push_back(a.data());
@@ -41,9 +73,11 @@ XServer::XServer(const std::string& screen) {
     if (number.empty()) {
         ::kill(pid, SIGTERM);
         ::waitpid(pid, nullptr, 0);
-        throw std::runtime_error("Xvfb did not start");
+        pid = -1;
+        return false;
     }
     name = ":" + number;
+    return true;
 }
 
 XServer::~XServer() {
@@ -63,4 +97,12 @@ double XServer::cpuSeconds() const {
     double user = 0, system = 0;
     rest >> user >> system;
     return (user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+void XServer::splitIntoComputerAndTv() const {
+    const std::string xrandr = FindProgram("xrandr") + " -d " + name + " --setmonitor ";
+    for (const char* monitor :
+         {"'*COMPUTER' 1280/339x800/212+0+0 screen", "TV 1920/508x1080/286+1280+0 none"})
+        if (std::system((xrandr + monitor + " >/dev/null").c_str()) != 0)
+            throw std::runtime_error("xrandr could not set the monitor " + std::string(monitor));
 }

@@ -5,19 +5,15 @@
 // With no section named, all four run (about 11 minutes); see bench/README.md for what each prints.
 #include "Playback.h"
 #include "BenchSupport.h"
-#include "Form1Layout.h"
 #include "ProcessTimer.h"
-#include "VideoWindow.h"
+#include "SideBySide.h"
 #include "XServer.h"
 
 #include <QApplication>
-#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <set>
 #include <stdexcept>
@@ -41,96 +37,6 @@ Clips MakeClips(const TempDir& folder) {
     return clips;
 }
 
-// A program folder holding the play probe as "Quorvel" and the given decoder.conf.
-std::string ProgramFolder(const TempDir& folder, const std::string& name, const std::string& conf) {
-    const fs::path prog = folder.file(name);
-    fs::create_directories(prog);
-    fs::copy_file(BENCH_PLAY_PROBE, prog / "Quorvel");
-    folder.write(name + "/decoder.conf", conf);
-    return (prog / "Quorvel").string();
-}
-
-struct Side {
-    const char* name;
-    std::vector<std::string> argv;
-    RunOptions options;
-};
-
-struct RunFigures {
-    ProcessTiming process;
-    double serverSeconds = 0; // the X server's CPU during the run, when the server is ours
-};
-
-double MedianOf(const std::vector<RunFigures>& runs, const std::function<double(const RunFigures&)>& take) {
-    std::vector<double> values;
-    std::transform(runs.begin(), runs.end(), std::back_inserter(values), take);
-    return Median(values);
-}
-
-void PrintRun(const char* name, int pair, const RunFigures& r, bool withServer) {
-    const ProcessTiming& p = r.process;
-    std::printf("  %-8s run %d  cpu %6.2f s (user %6.2f sys %5.2f)  wall %5.1f s  switches %6ld vol %5ld inv"
-                "  rss %4ld MB",
-                name, pair, p.cpuSeconds, p.userSeconds, p.systemSeconds, p.wallSeconds, p.voluntarySwitches,
-                p.involuntarySwitches, p.maxResidentKiB >> 10);
-    if (withServer)
-        std::printf("  X %5.2f s", r.serverSeconds);
-    std::printf("\n");
-    std::fflush(stdout);
-}
-
-struct Medians {
-    double cpu, user, system, wall, server;
-};
-
-Medians PrintMedians(const char* name, const std::vector<RunFigures>& runs, bool withServer) {
-    const Medians m{
-        MedianOf(runs, [](auto& r) { return r.process.cpuSeconds; }),
-        MedianOf(runs, [](auto& r) { return r.process.userSeconds; }),
-        MedianOf(runs, [](auto& r) { return r.process.systemSeconds; }),
-        MedianOf(runs, [](auto& r) { return r.process.wallSeconds; }),
-        MedianOf(runs, [](auto& r) { return r.serverSeconds; }),
-    };
-    std::printf("  %-8s median cpu %6.2f s (user %6.2f sys %5.2f)  wall %5.1f s", name, m.cpu, m.user,
-                m.system, m.wall);
-    if (withServer)
-        std::printf("  X %5.2f s", m.server);
-    std::printf("\n");
-    return m;
-}
-
-// Runs the sides in turn, A B A B ..., so all see the same machine, and prints medians and the ratios of
-// the first (Quorvel) to each other one.
-void Compare(const char* title, const std::vector<Side>& sides, int rounds, const XServer* server,
-             double goal) {
-    std::printf("%s\n", title);
-    if (const auto hide = sides.front().options.env.find("BENCH_PROBE_HIDE");
-        hide != sides.front().options.env.end() && !hide->second.empty())
-        std::printf("  with Quorvel's %s hidden once the clip plays\n", hide->second.c_str());
-    std::vector<std::vector<RunFigures>> runs(sides.size());
-    for (int round = 1; round <= rounds; ++round) {
-        for (std::size_t i = 0; i < sides.size(); ++i) {
-            const double serverBefore = server ? server->cpuSeconds() : 0;
-            RunFigures r{RunProcess(sides[i].argv, sides[i].options), 0};
-            r.serverSeconds = server ? server->cpuSeconds() - serverBefore : 0;
-            PrintRun(sides[i].name, round, r, server);
-            runs[i].push_back(r);
-        }
-    }
-    std::vector<Medians> medians;
-    for (std::size_t i = 0; i < sides.size(); ++i)
-        medians.push_back(PrintMedians(sides[i].name, runs[i], server));
-    for (std::size_t i = 1; i < sides.size(); ++i) {
-        const Medians &q = medians.front(), &m = medians[i];
-        std::printf("  ratio %s / %s, CPU time: %.2f (goal <= %.2f)", sides[0].name, sides[i].name,
-                    q.cpu / m.cpu, goal);
-        if (server)
-            std::printf("; with the X server's CPU added: %.2f", (q.cpu + q.server) / (m.cpu + m.server));
-        std::printf("\n");
-    }
-    std::fflush(stdout);
-}
-
 struct Arguments {
     std::set<std::string> sections;
     int rounds = 2;
@@ -140,7 +46,9 @@ struct Arguments {
 void PlaySection(const TempDir& folder, const Clips& clips, const std::string& mpvPath,
                  const Arguments& args) {
     Side quorvel{
-        "Quorvel", {ProgramFolder(folder, "prog-null", "vo=null\nao=null\n"), clips.programStream}, {}};
+        "Quorvel",
+        {ProgramFolder(folder, "prog-null", BENCH_PLAY_PROBE, "vo=null\nao=null\n"), clips.programStream},
+        {}};
     quorvel.options.env = {{"QT_QPA_PLATFORM", "offscreen"},
                            {"XDG_RUNTIME_DIR", folder.path()},
                            {"BENCH_PROBE_HIDE", args.hide}};
@@ -149,35 +57,6 @@ void PlaySection(const TempDir& folder, const Clips& clips, const std::string& m
     mpv.options.quiet = true;
     Compare("play: 60 s of the 720x576 program stream, no video or audio output (offscreen panel)",
             {quorvel, mpv}, args.rounds, nullptr, 1.00);
-}
-
-// The video output mpv ends up with for these options, and its GL renderer: mpv's own choice passes over
-// software GL, so on Xvfb it differs from the renderer our window gets.
-std::string MpvVideoOutput(const std::vector<std::string>& mpv, const std::string& clip) {
-    std::string command;
-    for (const auto& arg : mpv)
-        command += "'" + arg + "' ";
-    command += "--frames=1 --msg-level=all=no,cplayer=info,vo=v '" + clip + "' 2>&1";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-    std::string vo = "?", renderer;
-    char line[512];
-    while (pipe && std::fgets(line, sizeof line, pipe.get())) {
-        if (const char* found = std::strstr(line, "GL_RENDERER='"))
-            renderer = std::string(found + 13, std::strcspn(found + 13, "'"));
-        if (const char* found = std::strstr(line, "VO: ["))
-            vo = std::string(found + 5, std::strcspn(found + 5, "]"));
-    }
-    return "vo " + vo + (renderer.empty() ? "" : ", last GL tried: " + renderer);
-}
-
-// The size of the video window the program opens beside its panel on a single 1280x1024 screen, by the
-// program's own placement rule, so that one mpv run draws into a window of that size too.
-std::string VideoWindowSize() {
-    const QRect screen(0, 0, kScreenWidth, kScreenHeight);
-    const QRect panel(0, 0, Form1ClientWidth, Form1ClientHeight);
-    const VideoPlacement place =
-        PlaceVideoWindow({{QStringLiteral("bench"), screen, true}}, VideoOutput::Television, "", panel);
-    return std::to_string(place.geometry.width()) + "x" + std::to_string(place.geometry.height());
 }
 
 void DrawSection(const TempDir& folder, const Clips& clips, const std::string& mpvPath,
@@ -191,11 +70,13 @@ void DrawSection(const TempDir& folder, const Clips& clips, const std::string& m
         display = server->display();
     }
     ::setenv("DISPLAY", display.c_str(), 1); // for the video output queries' shells too
-    const std::string videoSize = VideoWindowSize();
+    const std::string videoSize = VideoWindowSize(kScreenWidth, kScreenHeight);
     std::printf("draw: display %s%s; Quorvel's video window beside its panel: %s\n", display.c_str(),
                 server ? " (our own Xvfb, 1280x1024x24)" : "", videoSize.c_str());
 
-    Side quorvel{"Quorvel", {ProgramFolder(folder, "prog-draw", "ao=null\n"), clips.programStream}, {}};
+    Side quorvel{"Quorvel",
+                 {ProgramFolder(folder, "prog-draw", BENCH_PLAY_PROBE, "ao=null\n"), clips.programStream},
+                 {}};
     quorvel.options.env = {{"QT_QPA_PLATFORM", "xcb"},
                            {"DISPLAY", display},
                            {"XDG_RUNTIME_DIR", folder.path()},

@@ -181,8 +181,15 @@ void KeysSection(const Options& o) {
     ClockRandom random;
     PrintingReporter errors;
     SignalAwareReporter reporter(errors);
-    TForm1 form({decoder, dialogs, random, reporter, std::make_shared<NoMixer>(), prog, prog + "Quorvel.ini",
-                 {clip}, "/"});
+    TForm1 form({decoder,
+                 dialogs,
+                 random,
+                 reporter,
+                 std::make_shared<NoMixer>(),
+                 prog,
+                 prog + "Quorvel.ini",
+                 {clip},
+                 "/"});
     form.show();
     PumpFor(3000); // playing, a few seconds in
 

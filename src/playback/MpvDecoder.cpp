@@ -1,6 +1,7 @@
 #include "MpvDecoder.h"
 
 #include "DecoderConf.h"
+#include "Deinterlace.h"
 #include "LengthScan.h"
 #include "Log.h"
 #include "MpvNames.h"
@@ -155,9 +156,20 @@ void MpvDecoder::saveSound() {
 void MpvDecoder::applyDecoderConf() {
     std::string tvScreen;
     bool voNull = false;
+    Deinterlace deinterlace = Deinterlace::Interlaced;
     for (const DecoderOption& option : ReadDecoderConf(programFolder + "decoder.conf")) {
         if (option.name == kFsScreen) {
             tvScreen = option.value;
+            continue;
+        }
+        if (option.name == kDeinterlace) { // ours, not mpv's own, which would deinterlace every frame
+            if (const auto mode = ParseDeinterlace(option.value))
+                deinterlace = *mode;
+            else
+                qCWarning(lcDecoder,
+                          "decoder.conf: deinterlace=%s not taken (auto, yes or no): interlaced "
+                          "frames are deinterlaced",
+                          option.value.c_str());
             continue;
         }
         if (option.name == kVo)
@@ -167,7 +179,18 @@ void MpvDecoder::applyDecoderConf() {
             qCWarning(lcDecoder, "decoder.conf: option %s not taken: %s", option.name.c_str(),
                       mpv_error_string(error));
     }
+    setUpDeinterlacing(deinterlace);
     setUpVideo(voNull, tvScreen);
+}
+
+// First in the chain, so that the user's own filters from decoder.conf see whole pictures.
+void MpvDecoder::setUpDeinterlacing(Deinterlace mode) {
+    const std::string filter = DeinterlaceFilter(mode);
+    if (filter.empty())
+        return;
+    const char* args[] = {"change-list", kVideoFilters, "pre", filter.c_str(), nullptr};
+    if (const int error = mpv_command(handle.get(), args); error < 0)
+        qCWarning(lcDecoder, "interlaced clips will show combed: %s", mpv_error_string(error));
 }
 
 // The picture goes to our window, unless there is no screen to show it on or decoder.conf turns video off.
@@ -261,6 +284,7 @@ void MpvDecoder::failLoad(const std::string& path, const std::string& reason) {
 }
 
 void MpvDecoder::closeClip() {
+    mpvLog.newClip();
     if (handle && clip.generation != 0)
         for (const auto property : {observe::ClipProperty::TimePos, observe::ClipProperty::Duration,
                                     observe::ClipProperty::EofReached})

@@ -2,7 +2,9 @@
 
 #include "DecoderControl.h"
 #include "DecoderSound.h"
+#include "Deinterlace.h"
 #include "MpvHandle.h"
+#include "MpvLog.h"
 #include "SeekTracker.h"
 
 #include <QPointer>
@@ -56,6 +58,8 @@ public:
     int seeksIssued() const { return seekCount; }
     // Whether the last seek has yet to land (Position reports its target meanwhile); for tests.
     bool seekInFlight() { return seek.inFlight(Clock::now()); }
+    // libmpv itself, for tests and benchmarks that read back what it chose (filters, rates, pictures).
+    mpv_handle* mpvForInspection() const { return handle.get(); }
 
 private:
     enum class Stage { None, Loading, Loaded, Failed, Ended };
@@ -77,6 +81,7 @@ private:
 
     void setFixedOptions();
     void applyDecoderConf();
+    void setUpDeinterlacing(Deinterlace mode);
     void setUpVideo(bool voNull, const std::string& tvScreen);
     void loadSound();
     void saveSound();
@@ -116,6 +121,7 @@ private:
     Clip clip;
     std::unique_ptr<LengthScan> scan;
 
+    MpvLog mpvLog;
     SeekTracker seek;
     std::optional<std::int32_t> lastReported;   // what Position() returned last
     std::optional<std::int32_t> lastSeekTarget; // until Position() has reported where that seek landed

@@ -36,13 +36,9 @@ std::string EndReason(const mpv_event_end_file& end) {
     return "ended for an unknown reason";
 }
 
-// One line of mpv's log, without the line end mpv puts at its end.
-void logMessage(const mpv_event_log_message& message) {
-    std::string_view text = message.text ? message.text : "";
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-        text.remove_suffix(1);
-    qCWarning(lcDecoder, "mpv %s: %.*s", message.prefix ? message.prefix : "", static_cast<int>(text.size()),
-              text.data());
+void PassOn(MpvLog& log, const mpv_event_log_message& message) {
+    log.message(message.prefix ? message.prefix : "", message.level ? message.level : "",
+                message.text ? message.text : "");
 }
 
 } // namespace
@@ -127,7 +123,7 @@ void MpvDecoder::handleEvent(const mpv_event& event) {
         handlePropertyChange(event.reply_userdata, *static_cast<const mpv_event_property*>(event.data));
         return;
     case MPV_EVENT_LOG_MESSAGE:
-        logMessage(*static_cast<const mpv_event_log_message*>(event.data));
+        PassOn(mpvLog, *static_cast<const mpv_event_log_message*>(event.data));
         return;
     case MPV_EVENT_QUEUE_OVERFLOW:
         qCWarning(lcDecoder, "decoder events were lost");

@@ -16,6 +16,9 @@ constexpr const char* kFileFormat = "file-format";
 constexpr const char* kVo = "vo";
 // Our window places itself by this option; mpv's own meaning of it does not apply to an embedded picture.
 constexpr const char* kFsScreen = "fs-screen";
+// decoder.conf's own meaning: see Deinterlace.h. mpv's option of that name is never set.
+constexpr const char* kDeinterlace = "deinterlace";
+constexpr const char* kVideoFilters = "vf";
 
 constexpr const char* kElementaryVideoFormat = "mpegvideo";
 constexpr const char* kLoopForever = "inf";

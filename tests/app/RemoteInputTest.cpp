@@ -109,8 +109,15 @@ TEST(RemotePad, NoJoystickNoPad) {
     CapturingReporter errors;
     TempDir dir;
     SignalAwareReporter reporter(errors);
-    TForm1 form({decoder, dialogs, random, reporter, std::make_shared<MixerDouble>(), dir.path() + "/",
-                 dir.file("Quorvel.ini"), {}, "/"});
+    TForm1 form({decoder,
+                 dialogs,
+                 random,
+                 reporter,
+                 std::make_shared<MixerDouble>(),
+                 dir.path() + "/",
+                 dir.file("Quorvel.ini"),
+                 {},
+                 "/"});
     EXPECT_FALSE(form.remoteInput().gamePad().PadPresent);
 }
 
@@ -138,8 +145,17 @@ TEST(RemotePad, TicksDuringTheBoxOfAFailedActionAreSkipped) {
     TempDir dir;
     dir.write("Quorvel.ini", "[Pad]\nBUTTON01=6\n"); // Repeat
     SignalAwareReporter reporter(errors);
-    TForm1 form({decoder, dialogs, random, reporter, std::make_shared<MixerDouble>(), dir.path() + "/",
-                 dir.file("Quorvel.ini"), {}, "/", "", &joystick});
+    TForm1 form({decoder,
+                 dialogs,
+                 random,
+                 reporter,
+                 std::make_shared<MixerDouble>(),
+                 dir.path() + "/",
+                 dir.file("Quorvel.ini"),
+                 {},
+                 "/",
+                 "",
+                 &joystick});
     errors.form = &form;
     decoder.failing.insert("AutoRepeat");
     joystick.steady->wButtons = 0x1;

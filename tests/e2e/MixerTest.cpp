@@ -1,4 +1,5 @@
 #include "MuteRecord.h"
+#include "Poll.h"
 #include "ProgramRun.h"
 #include "PulseServer.h"
 #include "TempDir.h"
@@ -15,13 +16,7 @@ namespace {
 
 // Waits, up to a generous limit, for the sink's mute to become the given state.
 bool SinkBecomes(const PulseServer& server, bool muted) {
-    const auto end = std::chrono::steady_clock::now() + 20s;
-    while (std::chrono::steady_clock::now() < end) {
-        if (server.sinkMuted() == muted)
-            return true;
-        std::this_thread::sleep_for(20ms);
-    }
-    return server.sinkMuted() == muted;
+    return PollUntil([&] { return server.sinkMuted() == muted; }, 20s);
 }
 
 RunOptions WithEnvironment(const EnvironmentChanges& environment) {
@@ -78,12 +73,13 @@ TEST(ProgramMixer, KilledRunIsSetBackByTheNextStart) {
     ProgramRun next(rig.prog, {}, Reaching(rig.server));
     ASSERT_TRUE(next.waitUntilRunning(20s)) << next.errorOutput();
     // The record turns into the new run's once it has set the old line back and read it afresh.
-    const auto end = std::chrono::steady_clock::now() + 20s;
     MuteRecordRead read;
-    while (std::chrono::steady_clock::now() < end &&
-           ((read = ReadMuteRecord(rig.record())).outcome != MuteRecordRead::Outcome::Found ||
-            read.record.run.pid != next.pid()))
-        std::this_thread::sleep_for(20ms);
+    PollUntil(
+        [&] {
+            read = ReadMuteRecord(rig.record());
+            return read.outcome == MuteRecordRead::Outcome::Found && read.record.run.pid == next.pid();
+        },
+        20s);
     EXPECT_EQ(read.record.run.pid, next.pid());
     EXPECT_EQ(read.record.muted, 0) << "the state found at this start is the one from before the killed run";
     // The record is written just before the line is inverted.

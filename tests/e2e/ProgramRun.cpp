@@ -1,5 +1,6 @@
 #include "ProgramRun.h"
 
+#include "Poll.h"
 #include "TempDir.h"
 
 #include <csignal>
@@ -101,19 +102,6 @@ void ProgramRun::signal(int sig) const {
 
 namespace {
 
-// Looks at done() every 20 ms until it holds or the limit is up; says whether it held. What it watches is
-// another process, which sends no events to wait on.
-bool PollUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
-
-// Whether /proc/locks shows a lock of pid on the file with the given inode.
 bool holdsLock(int pid, ino_t inode) {
     std::ifstream locks("/proc/locks");
     std::string line;

@@ -1,4 +1,5 @@
 #include "Clips.h"
+#include "Poll.h"
 #include "ProgramRun.h"
 #include "Sanitizers.h"
 #include "TempDir.h"
@@ -19,15 +20,10 @@ namespace {
 constexpr int kTvLeft = 1280, kTvWidth = 1920, kTvHeight = 1080;
 constexpr int kComputerWidth = 1280, kComputerHeight = 800;
 
-// Waits until done() holds, asking again every 100 ms, for at most the deadline.
+// Waits until done() holds, asking again every 100 ms (each question grabs the screen), for at most the
+// deadline.
 bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds deadline) {
-    const auto end = std::chrono::steady_clock::now() + deadline;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(100ms);
-    }
-    return true;
+    return PollUntil(done, deadline, 100ms);
 }
 
 void Write(const std::string& path, const std::string& bytes) {

@@ -1,5 +1,7 @@
 #include "DecoderRig.h"
 
+#include <QGuiApplication>
+
 DecoderRig::DecoderRig(const std::string& extraConf) {
     folder.write("decoder.conf", "vo=null\nao=null\n" + extraConf);
     decoder = std::make_unique<MpvDecoder>(folder.path() + "/");
@@ -9,4 +11,11 @@ DecoderRig::DecoderRig(const std::string& extraConf) {
 void DecoderRig::run(const std::string& path) {
     decoder->setInputFileName(path);
     decoder->PlayerRun();
+}
+
+VideoWindow* FindVideoWindow() {
+    for (QWindow* window : QGuiApplication::topLevelWindows())
+        if (auto* video = qobject_cast<VideoWindow*>(window))
+            return video;
+    return nullptr;
 }

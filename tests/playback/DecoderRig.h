@@ -4,6 +4,7 @@
 #include "MpvDecoder.h"
 #include "Pump.h"
 #include "TempDir.h"
+#include "VideoWindow.h"
 
 #include <functional>
 #include <memory>
@@ -19,3 +20,6 @@ public:
     TempDir folder;
     std::unique_ptr<MpvDecoder> decoder;
 };
+
+// The decoder's video window, when it made one.
+VideoWindow* FindVideoWindow();

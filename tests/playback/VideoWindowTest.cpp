@@ -1,19 +1,15 @@
-#include "Sanitizers.h"
 #include "VideoWindow.h"
 #include "DecoderRig.h"
+#include "OwnXServer.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPixmap>
-#include <QProcess>
 #include <QScreen>
-#include <QStandardPaths>
-#include <QThread>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -136,16 +132,6 @@ TEST(VideoWindow, NoneWithoutADisplay) {
         EXPECT_EQ(qobject_cast<VideoWindow*>(window), nullptr);
 }
 
-// The picture needs a real window system: the test starts its own Xvfb and runs itself again on it.
-constexpr const char* kOnX = "QUORVEL_VIDEO_WINDOW_ON_X";
-
-VideoWindow* FindVideoWindow() {
-    for (QWindow* window : QGuiApplication::topLevelWindows())
-        if (auto* video = qobject_cast<VideoWindow*>(window))
-            return video;
-    return nullptr;
-}
-
 void DrawsAndKeepsPlayingOnX() {
     DecoderRig rig("vo=libmpv\n");
     rig.run(ClipPath("long.mpg"));
@@ -166,58 +152,15 @@ void DrawsAndKeepsPlayingOnX() {
         << "playback stalled while the window was hidden, at " << rig.decoder->Position();
 }
 
-// Starts Xvfb on a free display and returns its number, or -1 when none started.
-int StartXvfb(QProcess& server, const QString& program) {
-    const int first = 200 + static_cast<int>(QCoreApplication::applicationPid() % 500);
-    for (int display = first; display < first + 20; ++display) {
-        const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(display);
-        if (QFileInfo::exists(socket) || QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(display)))
-            continue;
-        server.start(program,
-                     {QStringLiteral(":%1").arg(display), QStringLiteral("-screen"), QStringLiteral("0"),
-                      QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        if (!server.waitForStarted(2000))
-            continue;
-        for (int wait = 0; wait < 100 && server.state() == QProcess::Running && !QFileInfo::exists(socket);
-             ++wait)
-            QThread::msleep(50);
-        if (server.state() == QProcess::Running && QFileInfo::exists(socket))
-            return display;
-        server.kill();
-        server.waitForFinished(2000);
-    }
-    return -1;
-}
-
 TEST(VideoWindowOnX, DrawsAndNeverStallsPlayback) {
-    if (qEnvironmentVariableIsSet(kOnX)) {
+    if (OnOwnX()) {
         DrawsAndKeepsPlayingOnX();
         return;
     }
-    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-    if (xvfb.isEmpty())
-        GTEST_SKIP() << "no Xvfb";
-    QProcess server;
-    const int display = StartXvfb(server, xvfb);
-    if (display < 0)
-        GTEST_SKIP() << "no Xvfb could start";
-    QProcess self;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":%1").arg(display));
-    env.insert(QString::fromLatin1(kOnX), QStringLiteral("1"));
-    env.insert(QStringLiteral("ASAN_OPTIONS"), QString::fromStdString(AsanOptionsWithoutLeakCheck()));
-    self.setProcessEnvironment(env);
-    self.setProcessChannelMode(QProcess::MergedChannels);
-    self.start(QCoreApplication::applicationFilePath(),
-               {QStringLiteral("--gtest_filter=VideoWindowOnX.DrawsAndNeverStallsPlayback")});
-    const bool finished = self.waitForFinished(60000);
-    if (!finished)
-        self.kill();
-    server.terminate();
-    server.waitForFinished(5000);
-    EXPECT_TRUE(finished && self.exitStatus() == QProcess::NormalExit && self.exitCode() == 0)
-        << self.readAll().toStdString();
+    const OwnXRun run = RunCurrentTestOnOwnX(XScreens::One);
+    if (!run.started)
+        GTEST_SKIP() << run.why;
+    EXPECT_TRUE(run.passed) << run.output;
 }
 
 } // namespace

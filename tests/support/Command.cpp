@@ -1,10 +1,11 @@
 #include "Command.h"
+#include "Poll.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -53,15 +54,18 @@ int Spawn(std::vector<std::string> argv, const EnvironmentChanges& changes, int 
 }
 
 std::optional<int> WaitExit(int pid, Clock::time_point deadline) {
-    for (;;) {
-        int status = 0;
-        const pid_t r = ::waitpid(pid, &status, WNOHANG);
-        if (r == pid || (r < 0 && errno != EINTR))
-            return r == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        if (Clock::now() >= deadline)
-            return std::nullopt;
-        std::this_thread::sleep_for(10ms);
-    }
+    int status = 0;
+    pid_t r = 0;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    const bool ended = PollUntil(
+        [&] {
+            r = ::waitpid(pid, &status, WNOHANG);
+            return r == pid || (r < 0 && errno != EINTR);
+        },
+        std::max(left, std::chrono::milliseconds(0)), 10ms);
+    if (!ended)
+        return std::nullopt;
+    return r == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 CommandResult RunCommand(const std::vector<std::string>& argv, const EnvironmentChanges& changes,

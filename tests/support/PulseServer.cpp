@@ -1,15 +1,19 @@
 #include "PulseServer.h"
+#include "Poll.h"
 
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <stdexcept>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
+
+namespace {
 
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
+
+} // namespace
 
 PulseServer::PulseServer() {
     const std::string home = folder.mkdir("home");
@@ -31,17 +35,20 @@ PulseServer::PulseServer() {
     ::close(log);
     if (pid < 0)
         throw std::runtime_error("pulseaudio cannot be started; is it installed?");
-    const auto deadline = Clock::now() + 20s;
-    while (pactl({"info"}).status != 0) {
-        if (WaitExit(pid, Clock::now())) {
-            pid = -1;
-            throw std::runtime_error("pulseaudio ended at start:\n" + this->log());
-        }
-        if (Clock::now() >= deadline) {
-            stop();
-            throw std::runtime_error("pulseaudio did not answer within 20 s:\n" + this->log());
-        }
-        std::this_thread::sleep_for(10ms);
+    bool ended = false;
+    const bool answered = PollUntil(
+        [&] {
+            ended = WaitExit(pid, Clock::now()).has_value();
+            return ended || pactl({"info"}).status == 0;
+        },
+        20s, 10ms);
+    if (ended) {
+        pid = -1;
+        throw std::runtime_error("pulseaudio ended at start:\n" + this->log());
+    }
+    if (!answered) {
+        stop();
+        throw std::runtime_error("pulseaudio did not answer within 20 s:\n" + this->log());
     }
 }
 

@@ -1,9 +1,9 @@
 #include "SessionBus.h"
+#include "Poll.h"
 
 #include <csignal>
 #include <fcntl.h>
 #include <stdexcept>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -37,23 +37,26 @@ SessionBus::SessionBus() {
     ::close(log);
     if (pid < 0)
         throw std::runtime_error("dbus-daemon cannot be started; is it installed?");
-    const auto deadline = Clock::now() + 20s;
     const std::vector<std::string> ping{"dbus-send",
                                         "--bus=" + busAddress,
                                         "--print-reply",
                                         "--dest=org.freedesktop.DBus",
                                         "/org/freedesktop/DBus",
                                         "org.freedesktop.DBus.GetId"};
-    while (RunCommand(ping).status != 0) {
-        if (WaitExit(pid, Clock::now())) {
-            pid = -1;
-            throw std::runtime_error("dbus-daemon ended at start:\n" + this->log());
-        }
-        if (Clock::now() >= deadline) {
-            stop();
-            throw std::runtime_error("dbus-daemon did not answer within 20 s:\n" + this->log());
-        }
-        std::this_thread::sleep_for(10ms);
+    bool ended = false;
+    const bool answered = PollUntil(
+        [&] {
+            ended = WaitExit(pid, Clock::now()).has_value();
+            return ended || RunCommand(ping).status == 0;
+        },
+        20s, 10ms);
+    if (ended) {
+        pid = -1;
+        throw std::runtime_error("dbus-daemon ended at start:\n" + this->log());
+    }
+    if (!answered) {
+        stop();
+        throw std::runtime_error("dbus-daemon did not answer within 20 s:\n" + this->log());
     }
 }
 

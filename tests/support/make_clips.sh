@@ -3,9 +3,11 @@
 # at a tiny size, so decoding costs next to nothing. Run once per test run (a ctest fixture).
 set -eu
 out=${1:?usage: make_clips.sh OUTDIR}
+# Made once per version of this script: a build folder that has the clips of an older one makes them anew.
+stamp=$(cksum < "$0")
 mkdir -p "$out"
 cd "$out"
-[ -f .done ] && exit 0
+[ -f .done ] && [ "$(cat .done)" = "$stamp" ] && exit 0
 
 ff() { ffmpeg -hide_banner -loglevel error -y "$@"; }
 video="-f lavfi -i testsrc2=size=176x144:rate=25"
@@ -24,7 +26,27 @@ ff $video $audio -t 2 -c:v mpeg2video -g 12 -b:v 400k -c:a mp2 -b:a 64k -f vob s
 ff $video $audio -t 2 -c:v mpeg2video -g 12 -b:v 400k -c:a mp2 -b:a 64k -f vob short2.mpg
 # A longer program stream for seeks, 12 s.
 ff $video $audio -t 12 -c:v mpeg2video -g 12 -b:v 400k -c:a mp2 -b:a 64k -f vob long.mpg
+# Diagonal stripes that move 8 pixels a field, so that combing shows on every edge, in interlaced and
+# progressive clips of 2 s: 576i top field first (25 frames, 50 fields a second), 480i bottom field first
+# (29.97 frames), 576p (25 frames), and a clip whose first second is progressive and its second interlaced.
+stripes() { # size, rate (of the fields), pixels a picture moves as a share of the width
+    echo "nullsrc=size=$1:rate=$2,geq=lum='128+96*sin(2*PI*(X+Y)/36)':cb=128:cr=128,trim=end_frame=1,loop=loop=-1:size=1,scroll=horizontal=$3"
+}
+field=0.0111111 # 8 of 720 pixels
+mpeg2="-c:v mpeg2video -b:v 4M -g 12"
+interlaced="-flags +ilme+ildct"
+ff -f lavfi -i "$(stripes 720x576 50 $field),tinterlace=mode=interleave_top,setfield=tff" -t 2 $mpeg2 \
+    $interlaced -top 1 -f vob i576tff.mpg
+ff -f lavfi -i "$(stripes 720x480 60000/1001 $field),tinterlace=mode=interleave_bottom,setfield=bff" -t 2 \
+    $mpeg2 $interlaced -top 0 -f vob i480bff.mpg
+ff -f lavfi -i "$(stripes 720x576 25 0.0222222)" -t 2 $mpeg2 -f vob p576.mpg
+ff -f lavfi -i "$(stripes 720x576 25 0.0222222)" -t 1 $mpeg2 -f mpeg2video mixed-p.m2v
+ff -f lavfi -i "$(stripes 720x576 50 $field),tinterlace=mode=interleave_top,setfield=tff" -t 1 $mpeg2 \
+    $interlaced -top 1 -f mpeg2video mixed-i.m2v
+cat mixed-p.m2v mixed-i.m2v > mixed.m2v
+ff -fflags +genpts -r 25 -i mixed.m2v -c copy -f vob mixed.mpg
+rm mixed-p.m2v mixed-i.m2v mixed.m2v
 # The first half of a program stream: a clip cut off in the middle of a pack.
 size=$(wc -c < long.mpg)
 head -c $((size / 2 + 1001)) long.mpg > truncated.mpg
-touch .done
+echo "$stamp" > .done
