@@ -96,6 +96,10 @@ public:
         argv.insert(argv.end(), arguments.begin(), arguments.end());
         return RunCommand(argv, {}, true);
     }
+    // A property as dbus-send prints it.
+    std::string property(const std::string& interface, const std::string& name) const {
+        return call("org.freedesktop.DBus.Properties.Get", {"string:" + interface, "string:" + name}).output;
+    }
     // Until playerctl says what is expected (or the deadline passes); the bus events keep flowing meanwhile.
     bool waitFor(const std::vector<std::string>& question, const std::string& answer) const {
         return PumpUntil([&] { return ask(question) == answer; }, 20000);
@@ -212,6 +216,27 @@ TEST(Mpris, OpenUriPlaysAndAFailureShowsThePanelsErrorBox) {
     ProgramRun run(prog, {}, WithEnvironment(bus.clientEnvironment()));
     const Desktop desktop(bus);
     ASSERT_TRUE(desktop.waitFor({"status"}, "Stopped")) << run.errorOutput() << bus.log();
+
+    // Who the player is, and what it may be asked for with nothing playing.
+    const struct {
+        const char* interface;
+        const char* name;
+        const char* value;
+    } properties[] = {
+        {"org.mpris.MediaPlayer2", "Identity", "string \"Quorvel\""},
+        {"org.mpris.MediaPlayer2", "DesktopEntry", "string \"org.quorvel.Quorvel\""},
+        {"org.mpris.MediaPlayer2", "SupportedUriSchemes", "string \"file\"\n"},
+        {"org.mpris.MediaPlayer2", "SupportedMimeTypes", "string \"video/mp2t\""},
+        {"org.mpris.MediaPlayer2", "CanQuit", "boolean true"},
+        {"org.mpris.MediaPlayer2.Player", "CanPlay", "boolean false"},
+        {"org.mpris.MediaPlayer2.Player", "CanSeek", "boolean false"},
+        {"org.mpris.MediaPlayer2.Player", "CanControl", "boolean true"},
+        {"org.mpris.MediaPlayer2.Player", "Position", "int64 0"},
+    };
+    for (const auto& p : properties) {
+        const std::string printed = desktop.property(p.interface, p.name);
+        EXPECT_NE(printed.find(p.value), std::string::npos) << p.name << ": " << printed;
+    }
 
     EXPECT_EQ(desktop.playerctl({"open", FileUrl(ClipPath("short2.mpg"))}).status, 0);
     EXPECT_TRUE(desktop.waitFor({"metadata", "xesam:title"}, "short2.mpg"));

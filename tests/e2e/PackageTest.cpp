@@ -70,6 +70,12 @@ TEST(Package, InstalledLayoutIsValidAndKeepsItsFilesInTheConfigFolder) {
         RunCommand({"desktop-file-validate", usr + "/share/applications/" + kAppId + ".desktop"}, {}, true);
     EXPECT_EQ(desktop.status, 0) << desktop.output;
     EXPECT_EQ(desktop.output, "");
+    // Files opened from the file manager reach the program's command line; the types are the ones the
+    // remote control names too.
+    const std::string entry = ReadBytes(usr + "/share/applications/" + kAppId + ".desktop");
+    EXPECT_NE(entry.find("\nExec=quorvel %F\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("\nMimeType=video/mpeg;video/x-mpeg;video/mp2t;video/x-mpeg2;\n"), std::string::npos)
+        << entry;
     const CommandResult metainfo = RunCommand(
         {"appstreamcli", "validate", "--no-net", usr + "/share/metainfo/" + kAppId + ".metainfo.xml"}, {},
         true);
