@@ -44,8 +44,9 @@ int RunProgram(int argc, char** argv, const std::function<void()>& onShown, File
 
     chooseHeadlessPlatform();
     QApplication app(argc, argv);
+    // The display name follows from this. Setting it as well would make Qt append " — Quorvel" to every
+    // window title, and each window's caption is its own ("Quorvel Option").
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Quorvel"));
     // Lets the desktop match the windows with the desktop entry (its icon and name).
     QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopAppId));
     // The video window is a top-level window too: the program ends with the panel, not with the last
@@ -97,6 +98,8 @@ int RunPanel(const DecoderFactory& makeDecoder, std::shared_ptr<Mixer> mixer, Er
     SdlJoystick pad;
     TForm1 form({*decoder, dialogs, random, reporter, mixer, files.folder, files.settingsFile, arguments,
                  CurrentFolder(), SingleInstance::LockFolder(), &pad});
+    // The options dialog comes after the panel and reads the settings after it.
+    form.CreateForm2();
     if (onPanel)
         onPanel(form);
     if (signalled) {

@@ -4,6 +4,7 @@
 #include "DecoderControl.h"
 #include "Intake.h"
 #include "PlaylistPanel.h"
+#include "TForm2.h"
 #include "WindowPlacement.h"
 
 #include <QCloseEvent>
@@ -37,23 +38,24 @@ TForm1::TForm1(Form1Services s)
     connectPlaylist();
     connectTransport();
     connectSound();
+    connectOptions();
     FormCreate();
 }
 
 TForm1::~TForm1() = default;
 
 void TForm1::connectPlaylist() {
-    auto click = [this](QPushButton* button, void (PlaylistPanel::*handler)()) {
-        connect(button, &QPushButton::clicked, this,
-                [this, handler] { on([this, handler] { (playlistEditor->*handler)(); }); });
+    auto click = [this](QPushButton* button, auto handler) {
+        connect(button, &QPushButton::clicked, this, [this, handler] { on(handler); });
     };
-    click(ui.BtUp, &PlaylistPanel::BtUpClick);
-    click(ui.BtDown, &PlaylistPanel::BtDownClick);
-    click(ui.BtDel, &PlaylistPanel::BtDelClick);
-    click(ui.BtCls, &PlaylistPanel::BtClsClick);
-    click(ui.BtAdd, &PlaylistPanel::BtAddClick);
-    click(ui.BtSave, &PlaylistPanel::BtSaveClick);
-    click(ui.BtLoad, &PlaylistPanel::BtLoadClick);
+    PlaylistPanel& p = *playlistEditor;
+    click(ui.BtUp, [&p] { p.BtUpClick(); });
+    click(ui.BtDown, [&p] { p.BtDownClick(); });
+    click(ui.BtDel, [&p] { p.BtDelClick(); });
+    click(ui.BtCls, [&p] { p.BtClsClick(); });
+    click(ui.BtAdd, [&p] { p.BtAddClick(); });
+    click(ui.BtSave, [&p] { p.BtSaveClick(); });
+    click(ui.BtLoad, [&p] { p.BtLoadClick(); });
 }
 
 void TForm1::connectTransport() {
@@ -85,6 +87,21 @@ void TForm1::connectSound() {
     connect(ui.BtMute, &QPushButton::clicked, this, [this] { on([this] { sound.BtMuteClick(); }); });
     remote.handlers.bind(ActionHandler::BtMuteClick, [this] { sound.BtMuteClick(); });
     connect(ui.Volume, &QSlider::valueChanged, this, [this] { on([this] { sound.VolumeChange(); }); });
+}
+
+void TForm1::connectOptions() {
+    connect(ui.btOption, &QPushButton::clicked, this, [this] { on([this] { btOptionClick(); }); });
+}
+
+TForm2& TForm1::CreateForm2() {
+    Form2 = std::make_unique<TForm2>(this, services.errors, services.settingsFile,
+                                     [this] { iniSettings.LoadIni(); });
+    return *Form2;
+}
+
+void TForm1::btOptionClick() {
+    if (Form2)
+        Form2->showModal();
 }
 
 // Start-up, in its fixed order. A failure is reported and skips the remaining steps; the window still
@@ -149,6 +166,8 @@ void TForm1::FormClose() {
 
 void TForm1::closeFromSignal() {
     services.errors.toStandardError();
+    if (Form2 && Form2->isVisible())
+        Form2->close();
     close();
 }
 

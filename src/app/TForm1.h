@@ -12,6 +12,7 @@
 #include "Transport.h"
 
 #include <QWidget>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@ class Joystick;
 class Mixer;
 class PlaylistPanel;
 class RandomSource;
+class TForm2;
 
 // What the panel is given by the program (or by a test): the platform pieces and the start-up facts.
 struct Form1Services {
@@ -52,9 +54,16 @@ public:
     void FormCreate();
     void FormClose();
     void TVout();
+    // Shows the options dialog modally; returns when it closes.
+    void btOptionClick();
+
+    // Makes the hidden options dialog, as the program does right after the panel; until then btOption does
+    // nothing.
+    TForm2& CreateForm2();
 
     // A close asked for by SIGTERM, SIGINT or SIGHUP: the same sequence as the close box, with its errors
-    // on standard error instead of a box nobody may be there to answer.
+    // on standard error instead of a box nobody may be there to answer. An open options dialog closes
+    // first, as its close box would, so the panel takes in what it saved before writing its own keys.
     void closeFromSignal();
 
     Playlist& playlist() { return entries; }
@@ -80,6 +89,7 @@ private:
     void connectPlaylist();
     void connectTransport();
     void connectSound();
+    void connectOptions();
     void placeWindow();
     void autoplayOrLoadDefault();
 
@@ -97,4 +107,6 @@ private:
     SoundPanel sound;
     MixerMuteRunner lineMute;
     bool closeDone = false;
+    // Last, so it goes before the components its close reaches.
+    std::unique_ptr<TForm2> Form2;
 };

@@ -89,7 +89,11 @@ CommandResult RunCommand(const std::vector<std::string>& argv, const Environment
         result.output.append(buffer, static_cast<std::size_t>(n));
     }
     ::close(pipeFds[0]);
+    // Its output has ended, so it is ending: wait for it however long that takes.
+    int status = 0;
+    while (pid > 0 && ::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
     if (pid > 0)
-        result.status = WaitExit(pid, Clock::time_point::max()).value_or(-1);
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
 }

@@ -116,9 +116,10 @@ std::optional<std::string> RunOnDisplay(const std::string& display, const std::v
     return text;
 }
 
-std::vector<XWindow> QuorvelWindows(const std::string& display) {
+std::vector<XWindow> WindowsTitled(const std::string& display, const std::string& title) {
     std::vector<XWindow> windows;
-    const auto ids = RunOnDisplay(display, {"xdotool", "search", "--onlyvisible", "--name", "^Quorvel$"});
+    const auto ids =
+        RunOnDisplay(display, {"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"});
     if (!ids)
         return windows;
     std::istringstream list(*ids);

@@ -35,8 +35,12 @@ struct XWindow {
     int x = 0, y = 0, width = 0, height = 0;
 };
 
-// The mapped top-level windows titled exactly "Quorvel", with their places on the root window.
-std::vector<XWindow> QuorvelWindows(const std::string& display);
+// The mapped top-level windows titled exactly so, with their places on the root window.
+std::vector<XWindow> WindowsTitled(const std::string& display, const std::string& title);
+// The mapped top-level windows titled exactly "Quorvel".
+inline std::vector<XWindow> QuorvelWindows(const std::string& display) {
+    return WindowsTitled(display, "Quorvel");
+}
 
 // The pixels of an area of the screen as 8-bit grey, grabbed with ffmpeg's x11grab.
 std::string GrabGrey(const std::string& display, int x, int y, int width, int height);
