@@ -12,6 +12,7 @@
 #include <grp.h>
 #include <sstream>
 #include <stdexcept>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -79,6 +80,9 @@ ProgramRun::ProgramRun(const ProgramFolderFixture& fixture, const std::vector<st
         if (options.uid &&
             (::setgroups(0, nullptr) != 0 || ::setgid(*options.uid) != 0 || ::setuid(*options.uid) != 0))
             ::_exit(125);
+        // A test that dies (a sanitizer's abort) must not leave the program holding the test's output open,
+        // which keeps ctest waiting until its timeout. Set after the change of user, which clears it.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (!options.currentFolder.empty() && ::chdir(options.currentFolder.c_str()) != 0)
             ::_exit(126);
         ::dup2(err, 2);
