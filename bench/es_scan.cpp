@@ -6,18 +6,16 @@
 // The stream is a 10 s DVD-like clip made with ffmpeg, repeated until the size is reached.
 
 #include "MpegStreamScan.h"
+#include "PageCache.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
-#include <sys/mman.h>
-#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -55,45 +53,6 @@ long WriteRepeated(const std::string& base, const std::string& path, long long b
     return copies;
 }
 
-// Drops the file from the page cache; false when the kernel keeps it anyway.
-bool DropFromCache(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    ::fdatasync(fd);
-    const bool dropped = ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED) == 0;
-    ::close(fd);
-    return dropped;
-}
-
-// Share of the file's pages in the page cache, to tell whether a cold run really was cold.
-double ResidentShare(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    const auto size = static_cast<std::size_t>(fs::file_size(path));
-    void* map = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
-    ::close(fd);
-    if (map == MAP_FAILED)
-        return -1;
-    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    std::vector<unsigned char> resident((size + page - 1) / page);
-    ::mincore(map, size, resident.data());
-    ::munmap(map, size);
-    std::size_t count = 0;
-    for (const unsigned char r : resident)
-        count += r & 1;
-    return static_cast<double>(count) / static_cast<double>(resident.size());
-}
-
-double ReadOnly(const std::string& path) {
-    const auto start = std::chrono::steady_clock::now();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    std::vector<char> buffer(kMpegScanChunkBytes);
-    while (::read(fd, buffer.data(), buffer.size()) > 0) {
-    }
-    ::close(fd);
-    return Seconds(std::chrono::steady_clock::now() - start).count();
-}
-
 void Report(const char* what, double megabytes, double seconds, const std::string& note = "") {
     std::printf("%-26s %8.0f MB %8.3f s %9.0f MB/s %s\n", what, megabytes, seconds, megabytes / seconds,
                 note.c_str());
@@ -121,12 +80,12 @@ int main(int argc, char** argv) {
     std::printf("stream: %ld copies of a %lld ms clip, %.0f MB, chunk %zu KiB\n", copies,
                 static_cast<long long>(baseMs.value_or(-1)), size, kMpegScanChunkBytes >> 10);
 
-    ReadOnly(big); // make sure it is in the cache
-    Report("read only, warm cache", size, ReadOnly(big));
+    ReadWhole(big); // make sure it is in the cache
+    Report("read only, warm cache", size, ReadWhole(big));
     Scan("scan, warm cache", big, size, expectedMs);
     if (DropFromCache(big)) {
         std::printf("after dropping: %.0f %% of the file cached\n", 100 * ResidentShare(big));
-        Report("read only, cold cache", size, ReadOnly(big));
+        Report("read only, cold cache", size, ReadWhole(big));
         DropFromCache(big);
         std::printf("after dropping: %.0f %% of the file cached\n", 100 * ResidentShare(big));
         Scan("scan, cold cache", big, size, expectedMs);

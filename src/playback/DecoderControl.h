@@ -61,10 +61,12 @@ public:
     virtual std::int16_t DeviceGetMute() = 0; // non-zero: muted
     virtual void DeviceSetMute(std::int16_t mute) = 0;
 
-    // Blocks until the clip named by InputFileName is loaded and running, so Duration is known: at most ten
-    // seconds for the decoder to open it, and for an elementary stream, whose length only a scan of the
-    // whole file gives, up to thirty more for the scan. After PlayerPause it resumes the loaded clip
-    // instead, blocking until the decoder reports it running, at most a second.
+    // Blocks until the clip named by InputFileName is loaded and running, so Duration is known as far as it
+    // can be by then: at most ten seconds for the decoder to open it, and for an elementary stream, whose
+    // length only a scan of the whole file gives, about a second more for the scan (past that Duration is
+    // an estimate, replaced by the scanned length when the scan ends). Duration may change after it returns.
+    // After PlayerPause it resumes the loaded clip instead, blocking until the decoder reports it running,
+    // at most a second.
     virtual void PlayerRun() = 0;
     // Blocks until the decoder reports the pause, at most a second.
     virtual void PlayerPause() = 0;

@@ -1,17 +1,11 @@
 #include "MpegStreamScan.h"
 
-#include "RegularFile.h"
+#include "MpegVideoSyntax.h"
 
-#include <bit>
-#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
-#include <unistd.h>
 #include <vector>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -22,22 +16,6 @@ constexpr std::uint8_t kFirstSystemCode = 0xB9; // program end, pack, system hea
 constexpr unsigned kSequenceExtensionId = 1;
 constexpr unsigned kPictureCodingExtensionId = 8;
 constexpr unsigned kFramePicture = 3;
-
-struct Rate {
-    std::int64_t num, den;
-};
-// frame_rate_code 1..8; 0 and 9..15 are forbidden or reserved.
-constexpr std::array<Rate, 9> kFrameRates{{
-    {0, 1},
-    {24000, 1001},
-    {24, 1},
-    {25, 1},
-    {30000, 1001},
-    {30, 1},
-    {50, 1},
-    {60000, 1001},
-    {60, 1},
-}};
 
 // Header bytes we read after a start-code prefix, the code byte included, given the bytes seen so far.
 std::size_t BytesNeeded(const std::uint8_t* h, std::size_t available) {
@@ -69,33 +47,6 @@ unsigned TrailingZeros(const std::uint8_t* bytes, std::size_t size, unsigned car
     return count;
 }
 
-// Calls found(at) for every start-code prefix 00 00 01 that lies wholly within data, in order. Coded
-// pictures are full of 0x00 and 0x01 bytes, so the search tests 16 positions at once where it can.
-template <typename Found> void ForEachPrefix(const std::uint8_t* data, std::size_t size, Found found) {
-    std::size_t at = 0;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i one = _mm_set1_epi8(1);
-    for (; at + 18 <= size; at += 16) {
-        const auto* p = reinterpret_cast<const __m128i*>(data + at);
-        const __m128i first = _mm_cmpeq_epi8(_mm_loadu_si128(p), zero);
-        const __m128i second =
-            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + 1)), zero);
-        const __m128i third =
-            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + 2)), one);
-        auto mask =
-            static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_and_si128(first, second), third)));
-        while (mask) {
-            found(at + static_cast<std::size_t>(std::countr_zero(mask)));
-            mask &= mask - 1;
-        }
-    }
-#endif
-    for (; at + 2 < size; ++at)
-        if (data[at] == 0 && data[at + 1] == 0 && data[at + 2] == 1)
-            found(at);
-}
-
 // Display time of one MPEG-2 picture in fields.
 unsigned FieldsShown(unsigned structure, bool topFirst, bool repeatFirst, bool progressiveSequence) {
     if (structure != kFramePicture)
@@ -121,7 +72,7 @@ void MpegStreamScan::feed(std::span<const std::uint8_t> bytes) {
         startCode(data + 1, size - 1);
     else if (size >= 2 && data[0] == 0 && data[1] == 1 && zeros >= 1)
         startCode(data + 2, size - 2);
-    ForEachPrefix(data, size, [&](std::size_t at) { startCode(data + at + 3, size - at - 3); });
+    ForEachStartCodePrefix(data, size, [&](std::size_t at) { startCode(data + at + 3, size - at - 3); });
     zeros = TrailingZeros(data, size, zeros);
 }
 
@@ -182,13 +133,13 @@ void MpegStreamScan::sequenceHeader(const std::uint8_t* payload) {
     endPicture();
     inSequence = true;
     progressiveSequence = false; // MPEG-1 has no sequence extension; MPEG-2's follows at once
-    const unsigned code = payload[3] & 0x0F;
-    if (code == 0 || code >= kFrameRates.size()) {
+    const FrameRate rate = FrameRateOfCode(payload[3] & 0x0F);
+    if (rate.num == 0) {
         badRate = true;
         return;
     }
-    baseNum = kFrameRates[code].num;
-    baseDen = kFrameRates[code].den;
+    baseNum = rate.num;
+    baseDen = rate.den;
     setRate(baseNum, baseDen);
 }
 
@@ -247,28 +198,38 @@ std::optional<std::int64_t> MpegStreamScan::lengthMs() const {
     return std::llround(msBefore) + atRate;
 }
 
-std::optional<std::int64_t> MpegVideoFileLengthMs(const std::string& path, std::stop_token stop) {
-    int error = 0;
-    const UniqueFd file = OpenRegularFile(path, error);
-    if (file.get() < 0)
-        return std::nullopt;
-    ::posix_fadvise(file.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+std::optional<std::int64_t> MpegVideoLengthMs(const ByteSource& file, std::stop_token stop,
+                                              const ScanProgress& progress) {
     std::vector<std::uint8_t> buffer(kMpegScanChunkBytes);
     MpegStreamScan scan;
-    for (;;) {
-        if (stop.stop_requested())
-            return std::nullopt;
-        const ssize_t got = ::read(file.get(), buffer.data(), buffer.size());
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return std::nullopt;
-        if (got == 0)
-            break;
-        scan.feed({buffer.data(), static_cast<std::size_t>(got)});
-        if (scan.systemStream())
-            return std::nullopt;
+    std::int64_t done = 0;
+    try {
+        for (;;) {
+            if (stop.stop_requested())
+                return std::nullopt;
+            const std::size_t got = file.readAt(done, buffer);
+            if (got == 0)
+                break;
+            scan.feed({buffer.data(), got});
+            done += static_cast<std::int64_t>(got);
+            if (scan.systemStream())
+                return std::nullopt;
+            if (progress)
+                progress(done, scan);
+        }
+    } catch (const ClipFileError&) {
+        return std::nullopt;
     }
     scan.finish();
     return scan.lengthMs();
+}
+
+std::optional<std::int64_t> MpegVideoFileLengthMs(const std::string& path, std::stop_token stop) {
+    try {
+        const ClipFile file(path);
+        ::posix_fadvise(file.descriptor(), 0, 0, POSIX_FADV_SEQUENTIAL);
+        return MpegVideoLengthMs(file, std::move(stop));
+    } catch (const ClipFileError&) {
+        return std::nullopt;
+    }
 }

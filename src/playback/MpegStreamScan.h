@@ -1,8 +1,11 @@
 #pragma once
 
+#include "ClipFile.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <stop_token>
@@ -59,6 +62,12 @@ private:
 // The file is read in chunks of this size.
 constexpr std::size_t kMpegScanChunkBytes = 1 << 20;
 
-// Scans an elementary stream file in chunks. Empty when the file cannot be read, is no elementary video
-// stream, or a stop was requested.
+// After each chunk: the bytes scanned so far, and the scan with the pictures they hold.
+using ScanProgress = std::function<void(std::int64_t bytes, const MpegStreamScan& scan)>;
+
+// Scans an elementary stream in chunks from its start. Empty when it cannot be read, is no elementary
+// video stream, or a stop was requested.
+std::optional<std::int64_t> MpegVideoLengthMs(const ByteSource& file, std::stop_token stop = {},
+                                              const ScanProgress& progress = {});
+// The same for a file by its path (regular files only).
 std::optional<std::int64_t> MpegVideoFileLengthMs(const std::string& path, std::stop_token stop = {});

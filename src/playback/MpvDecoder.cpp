@@ -1,9 +1,11 @@
 #include "MpvDecoder.h"
 
+#include "ClipFile.h"
+#include "ClipScan.h"
 #include "DecoderConf.h"
 #include "Deinterlace.h"
-#include "LengthScan.h"
 #include "Log.h"
+#include "MpvDecoderParts.h"
 #include "MpvNames.h"
 #include "VideoWindow.h"
 
@@ -15,6 +17,7 @@
 
 using namespace std::chrono_literals;
 using namespace mpvname;
+using namespace mpvdecoder;
 
 namespace {
 
@@ -57,45 +60,19 @@ constexpr FixedOption kFixedOptions[] = {
 };
 
 constexpr auto kLoadTimeout = 10s;
-constexpr auto kScanTimeout = 30s;
 constexpr auto kEchoTimeout = 1s;
-
-// Every path is a local file: a relative one gets "./", so that "http://host/a.mpg" or "av://x" is a folder
-// name like any other. An absolute path cannot be taken for a URL (a protocol starts with a letter).
-std::string LocalPath(const std::string& path) {
-    return !path.empty() && path[0] == '/' ? path : "./" + path;
-}
-
-std::int32_t Milliseconds(double seconds) {
-    const double ms = std::round(seconds * 1000.0);
-    return static_cast<std::int32_t>(std::clamp(ms, 0.0, double(std::numeric_limits<std::int32_t>::max())));
-}
-
-std::string SecondsText(std::int32_t ms) {
-    const std::string fraction = std::to_string(1000 + ms % 1000).substr(1);
-    return std::to_string(ms / 1000) + "." + fraction;
-}
-
-std::int64_t EntryId(const mpv_node& result) {
-    if (result.format != MPV_FORMAT_NODE_MAP)
-        return -1;
-    for (int i = 0; i < result.u.list->num; ++i)
-        if (std::string_view(result.u.list->keys[i]) == "playlist_entry_id" &&
-            result.u.list->values[i].format == MPV_FORMAT_INT64)
-            return result.u.list->values[i].u.int64;
-    return -1;
-}
 
 } // namespace
 
-MpvDecoder::MpvDecoder(std::string folder)
-    : programFolder(std::move(folder)), pump(std::make_unique<QObject>()) {
+MpvDecoder::MpvDecoder(std::string folder, std::chrono::milliseconds waitForScan)
+    : programFolder(std::move(folder)), scanWait(waitForScan), pump(std::make_unique<QObject>()) {
     handle.reset(mpv_create());
     if (!handle)
         throw DecoderUnavailable("libmpv could not be created");
     setFixedOptions();
     if (const int error = mpv_initialize(handle.get()); error < 0)
         throw DecoderUnavailable(std::string("libmpv could not be initialised: ") + mpv_error_string(error));
+    timeline.registerWith(handle.get());
     // mpv's own warnings and errors reach our log, so a clip that fails says why on standard error too.
     mpv_request_log_messages(handle.get(), "warn");
     mpv_observe_property(handle.get(), observe::kPause, kPause, MPV_FORMAT_FLAG);
@@ -216,8 +193,8 @@ void MpvDecoder::DeviceShutDown() {
         return;
     saveSound();
     mpv_set_wakeup_callback(handle.get(), nullptr, nullptr);
-    pump.reset(); // drops drains still queued
-    scan.reset();
+    scan.reset();   // stopped and joined first: it queues its news onto the pump
+    pump.reset();   // drops drains still queued
     window.reset(); // frees the render context, with its GL context current, before the handle goes
     handle.reset();
     clip = Clip{};
@@ -233,21 +210,29 @@ void MpvDecoder::PlayerRun() {
     loadBlocking();
 }
 
-// Blocking, up to kLoadTimeout (+ kScanTimeout for an elementary stream): loads InputFileName and returns
-// once mpv has it loaded and its length is known; playback has started from 0 meanwhile.
+// Blocking, up to kLoadTimeout (+ scanWait for an elementary stream): loads InputFileName and returns once
+// mpv has it loaded and its length is known, as far as it can be by then; playback has started from 0
+// meanwhile. Our scan of the file runs alongside and may tell the length, or the runs, later.
 void MpvDecoder::loadBlocking() {
     mpv_handle* mpv = requireHandle();
     closeClip();
     positionUnloaded = 0;
     const std::string path = inputFileName;
     const std::string local = LocalPath(path);
+    std::shared_ptr<const ClipFile> file;
+    try {
+        file = std::make_shared<const ClipFile>(local);
+    } catch (const ClipFileError& error) {
+        failLoad(path, error.what()); // a FIFO or a device is never handed on: it could hang the reader
+    }
     clip.generation = ++loads;
     clip.path = path;
     clip.stage = Stage::Loading;
+    clip.file = std::move(file);
     if (window)
         window->showFor(outputDevice);
     setFlagBlocking(kPause, false, paused);
-    scan = std::make_unique<LengthScan>(local); // runs while mpv loads; dropped unless the clip needs it
+    startScan();
     const char* args[] = {"loadfile", local.c_str(), "replace", nullptr};
     MpvNode result;
     if (const int error = mpv_command_ret(mpv, args, result.out()); error < 0)
@@ -265,15 +250,10 @@ void MpvDecoder::loadBlocking() {
         failLoad(path, clip.failure);
     if (clip.elementary)
         awaitLength();
-    scan.reset();
-}
-
-// An elementary stream states no length, and mpv's own figure is a guess that grows as it reads ahead: the
-// scan gives the true one. Should it fail or run out of time, mpv's guess is all there is.
-void MpvDecoder::awaitLength() {
-    clip.scannedMs = scan->wait(Clock::now() + kScanTimeout);
-    if (!clip.scannedMs)
-        qCWarning(lcDecoder, "the length of %s could not be found; it may end early", clip.path.c_str());
+    else if (!clip.program)
+        scan.reset(); // neither kind: nothing of ours to learn
+    else if (scan->finished())
+        applyScan(true);
 }
 
 void MpvDecoder::failLoad(const std::string& path, const std::string& reason) {
@@ -283,12 +263,16 @@ void MpvDecoder::failLoad(const std::string& path, const std::string& reason) {
     throw DecoderError("ファイル " + path + " は開けません (" + reason + ")");
 }
 
-void MpvDecoder::closeClip() {
-    mpvLog.newClip();
+void MpvDecoder::unobserveClip() {
     if (handle && clip.generation != 0)
         for (const auto property : {observe::ClipProperty::TimePos, observe::ClipProperty::Duration,
                                     observe::ClipProperty::EofReached})
             mpv_unobserve_property(handle.get(), observe::ClipId(clip.generation, property));
+}
+
+void MpvDecoder::closeClip() {
+    mpvLog.newClip();
+    unobserveClip();
     clip = Clip{};
     scan.reset();
     seek.clear();
@@ -306,6 +290,12 @@ void MpvDecoder::setFlagBlocking(const char* name, bool value, const bool& repor
 
 void MpvDecoder::PlayerPause() {
     setFlagBlocking(kPause, true, paused);
+    // The place the pause holds, rather than the last one mpv happened to send before it: a frame shown
+    // between that and the pause would otherwise move Position after the pause.
+    double seconds = 0;
+    if (hasClip() && !clip.standInMs && !seek.inFlight(Clock::now()) &&
+        mpv_get_property(handle.get(), kTimePos, MPV_FORMAT_DOUBLE, &seconds) >= 0)
+        clip.timePos = seconds;
 }
 
 void MpvDecoder::PlayerStop() {
@@ -327,9 +317,12 @@ void MpvDecoder::setAutoRepeat(bool on) {
 std::int32_t MpvDecoder::Duration() {
     if (!hasClip())
         return 0;
-    if (clip.scannedMs)
+    std::optional<std::int64_t> ours = clip.scannedMs ? clip.scannedMs : clip.estimatedMs;
+    if (clip.runs)
+        ours = clip.runs->lengthMs();
+    if (ours)
         return static_cast<std::int32_t>(
-            std::min<std::int64_t>(*clip.scannedMs, std::numeric_limits<std::int32_t>::max()));
+            std::clamp<std::int64_t>(*ours, 0, std::numeric_limits<std::int32_t>::max()));
     return clip.mpvDuration ? Milliseconds(*clip.mpvDuration) : 0;
 }
 
@@ -337,7 +330,9 @@ std::int32_t MpvDecoder::Position() {
     if (!hasClip())
         return positionUnloaded;
     std::int32_t value = 0;
-    if (seek.inFlight(Clock::now())) {
+    if (clip.standInMs) {
+        value = *clip.standInMs;
+    } else if (seek.inFlight(Clock::now())) {
         value = seek.target();
     } else {
         lastSeekTarget.reset();
@@ -364,8 +359,13 @@ void MpvDecoder::setPosition(std::int32_t ms) {
     // Held within the clip: a seek past the end lands somewhere wrong. A seek to the very end is fine.
     const std::int32_t length = Duration();
     const std::int32_t target = length > 0 ? std::clamp(ms, 0, length) : std::max(ms, 0);
-    if (target != lastReported)
-        issueSeek(target);
+    if (target == lastReported)
+        return;
+    if (clip.reloading) { // mpv takes the seek once the new entry is loaded
+        clip.seekAfterReload = clip.standInMs = lastSeekTarget = target;
+        return;
+    }
+    issueSeek(target);
 }
 
 void MpvDecoder::issueSeek(std::int32_t target) {
@@ -378,6 +378,7 @@ void MpvDecoder::issueSeek(std::int32_t target) {
     }
     ++seekCount;
     lastSeekTarget = target;
+    clip.standInMs.reset(); // the seek's target stands in from here
 }
 
 // What mpv reports as time-pos while a seek runs: the target, held within its own idea of the length.

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "ClipRuns.h"
 #include "DecoderControl.h"
 #include "DecoderSound.h"
 #include "Deinterlace.h"
 #include "MpvHandle.h"
 #include "MpvLog.h"
+#include "RunTimeline.h"
 #include "SeekTracker.h"
 
 #include <QPointer>
@@ -17,7 +19,8 @@
 #include <optional>
 #include <string>
 
-class LengthScan;
+class ClipFile;
+class ClipScan;
 class QObject;
 class VideoWindow;
 
@@ -27,8 +30,10 @@ class VideoWindow;
 class MpvDecoder final : public DecoderControl {
 public:
     // programFolder holds decoder.conf and ends in "/". Throws DecoderUnavailable when libmpv cannot be
-    // created or initialised.
-    explicit MpvDecoder(std::string programFolder);
+    // created or initialised. PlayerRun waits up to scanWait for the length of an elementary stream; past
+    // that the length is an estimate until the scan has it.
+    explicit MpvDecoder(std::string programFolder,
+                        std::chrono::milliseconds scanWait = std::chrono::milliseconds(1000));
     ~MpvDecoder() override;
     MpvDecoder(const MpvDecoder&) = delete;
     MpvDecoder& operator=(const MpvDecoder&) = delete;
@@ -70,12 +75,22 @@ private:
         std::string path;
         Stage stage = Stage::None;
         std::string failure;
-        bool elementary = false; // an MPEG elementary video stream: its length is our scan's
+        std::shared_ptr<const ClipFile> file; // our own reading of it
+        bool elementary = false;              // an MPEG elementary video stream: its length is our scan's
+        bool program = false;                 // an MPEG program stream: its length is its runs'
         bool durationReported = false;
         std::optional<double> timePos;
         std::optional<double> mpvDuration;
         bool eof = false;
+        bool scanApplied = false;
         std::optional<std::int64_t> scannedMs;
+        std::optional<std::int64_t> estimatedMs; // until the scan has the length
+        std::optional<ClipRuns> runs;
+        // While mpv replaces the file with its runs (or back): what Position reports until the new entry
+        // tells its own position, and a seek asked for before it is loaded.
+        bool reloading = false;
+        std::optional<std::int32_t> standInMs;
+        std::optional<std::int32_t> seekAfterReload;
     };
     using Clock = std::chrono::steady_clock;
 
@@ -89,12 +104,22 @@ private:
     bool hasClip() const { return clip.stage == Stage::Loaded || clip.stage == Stage::Ended; }
 
     void loadBlocking();
-    void awaitLength();
     [[noreturn]] void failLoad(const std::string& path, const std::string& reason);
     void closeClip();
+    void unobserveClip();
     void setFlagBlocking(const char* name, bool value, const bool& reported);
     void issueSeek(std::int32_t target);
     double seekStandIn() const;
+
+    // Our own scan of the clip and what it leads to (MpvDecoderScan.cpp).
+    void startScan();
+    void awaitLength();
+    void onScanFinished(std::uint64_t generation) noexcept;
+    void applyScan(bool blocking);
+    void playRuns(bool blocking);
+    bool reload(const std::string& url, const std::string& options, std::int32_t startMs, bool blocking);
+    void reloadFailed(const std::string& reason);
+    std::int32_t currentClipMs();
 
     // Events (MpvDecoderEvents.cpp).
     static void onWakeup(void* self);
@@ -106,6 +131,8 @@ private:
     bool waitBlocking(const std::function<bool()>& done, Clock::time_point deadline);
 
     std::string programFolder;
+    std::chrono::milliseconds scanWait;
+    RunTimeline timeline; // before the handle: mpv's core reads the runs through it until it is destroyed
     MpvHandle handle;
     std::unique_ptr<QObject> pump; // lives on the GUI thread: the queued drains run there
     std::atomic<bool> drainQueued{false};
@@ -119,7 +146,7 @@ private:
     std::int64_t startedEntryId = -1; // the playlist entry mpv started last
     std::uint64_t loads = 0;
     Clip clip;
-    std::unique_ptr<LengthScan> scan;
+    std::unique_ptr<ClipScan> scan;
 
     MpvLog mpvLog;
     SeekTracker seek;

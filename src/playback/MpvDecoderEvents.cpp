@@ -9,6 +9,7 @@
 #include <QObject>
 #include <algorithm>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -110,7 +111,7 @@ void MpvDecoder::handleEvent(const mpv_event& event) {
         handleEndFile(*static_cast<const mpv_event_end_file*>(event.data));
         return;
     case MPV_EVENT_FILE_LOADED: // belongs to the entry started last
-        if (clip.stage == Stage::Loading && startedEntryId == clip.entryId)
+        if ((clip.stage == Stage::Loading || clip.reloading) && startedEntryId == clip.entryId)
             handleFileLoaded();
         return;
     case MPV_EVENT_SEEK:
@@ -134,7 +135,9 @@ void MpvDecoder::handleEvent(const mpv_event& event) {
 void MpvDecoder::handleEndFile(const mpv_event_end_file& end) {
     if (end.playlist_entry_id != clip.entryId)
         return; // a clip we already left
-    if (clip.stage == Stage::Loading) {
+    if (clip.reloading) {
+        reloadFailed(EndReason(end));
+    } else if (clip.stage == Stage::Loading) {
         clip.stage = Stage::Failed;
         clip.failure = EndReason(end);
     } else if (clip.stage == Stage::Loaded) {
@@ -143,7 +146,9 @@ void MpvDecoder::handleEndFile(const mpv_event_end_file& end) {
 }
 
 void MpvDecoder::handleFileLoaded() {
+    const bool reloaded = clip.reloading;
     clip.stage = Stage::Loaded;
+    clip.reloading = false;
     // Observed anew for each clip: the first event of each carries this clip's value, never the last one's.
     using observe::ClipId;
     using observe::ClipProperty;
@@ -153,8 +158,13 @@ void MpvDecoder::handleFileLoaded() {
                          MPV_FORMAT_DOUBLE);
     mpv_observe_property(handle.get(), ClipId(clip.generation, ClipProperty::EofReached),
                          mpvname::kEofReached, MPV_FORMAT_FLAG);
+    if (clip.seekAfterReload) // asked for while the clip was being replaced
+        issueSeek(*std::exchange(clip.seekAfterReload, std::nullopt));
+    if (reloaded)
+        return; // the same clip, only played another way
     char* format = mpv_get_property_string(handle.get(), mpvname::kFileFormat);
     clip.elementary = format && std::string_view(format) == mpvname::kElementaryVideoFormat;
+    clip.program = format && std::string_view(format) == mpvname::kProgramStreamFormat;
     mpv_free(format);
 }
 
@@ -173,8 +183,10 @@ void MpvDecoder::handlePropertyChange(std::uint64_t id, const mpv_event_property
     switch (static_cast<observe::ClipProperty>(id & 0xFF)) {
     case observe::ClipProperty::TimePos:
         clip.timePos = DoubleValue(property);
-        if (clip.timePos)
+        if (clip.timePos) {
+            clip.standInMs.reset(); // a replaced clip tells its position again
             seek.positionReported(*clip.timePos, seekStandIn());
+        }
         return;
     case observe::ClipProperty::Duration:
         clip.mpvDuration = DoubleValue(property);

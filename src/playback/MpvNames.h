@@ -13,6 +13,7 @@ constexpr const char* kLoopFile = "loop-file";
 constexpr const char* kVolume = "volume";
 constexpr const char* kMute = "mute";
 constexpr const char* kFileFormat = "file-format";
+constexpr const char* kStreamPos = "stream-pos";
 constexpr const char* kVo = "vo";
 // Our window places itself by this option; mpv's own meaning of it does not apply to an embedded picture.
 constexpr const char* kFsScreen = "fs-screen";
@@ -21,6 +22,8 @@ constexpr const char* kDeinterlace = "deinterlace";
 constexpr const char* kVideoFilters = "vf";
 
 constexpr const char* kElementaryVideoFormat = "mpegvideo";
+constexpr const char* kProgramStreamFormat =
+    "mpeg"; // libavformat's name for MPEG-1 system and MPEG-2 program streams
 constexpr const char* kLoopForever = "inf";
 constexpr const char* kNo = "no";
 constexpr const char* kNullOutput = "null";

@@ -6,6 +6,7 @@
 #include "Playlist.h"
 
 #include <QLabel>
+#include <algorithm>
 
 ProgressTimer::ProgressTimer(Transport& transport_, DecoderControl& decoder_, Playlist& playlist_,
                              QLabel& lTime_, ErrorReporter& errors)
@@ -37,8 +38,11 @@ void ProgressTimer::tick() {
     if (text != lTime.text())
         lTime.setText(text);
 
-    // The bar's write-back of the decoder's own position is no seek.
+    // A length the decoder learns after the start (its scan of the clip ended) resizes the bar.
     SeekBarLink& bar = transport.seekBar();
+    if (std::max(duration, 0) != bar.maximum())
+        transport.fitSeekBar(duration);
+    // The bar's write-back of the decoder's own position is no seek.
     bar.setPosition(position);
     if (PastEndMargin(bar.position(), bar.maximum(), chomboMs) && !decoder.AutoRepeat())
         endClip();

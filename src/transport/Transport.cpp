@@ -106,13 +106,8 @@ void Transport::startSelected() {
     c.lFileName->setText(QString::fromLocal8Bit(playlist.names()[index]));
     decoder.setInputFileName(currentFile);
     decoder.PlayerRun();
-    // A negative length would drag the bar's minimum below 0 with it.
-    const std::int32_t duration = std::max<std::int32_t>(decoder.Duration(), 0);
-    lastStarted.durationMs = duration;
-    link.setMaximum(duration);
-    c.SeekBar->setTickInterval(duration / 10);
-    c.SeekBar->setSingleStep(duration / 1000);
-    c.SeekBar->setPageStep(duration / 100);
+    const std::int32_t duration = decoder.Duration();
+    fitSeekBar(duration);
     c.lTime->setText(QString::fromStdString("00:00:00/" + FormatClipTime(duration)));
     Timer1.start();
 }
@@ -203,6 +198,20 @@ void Transport::DeriveListPlayMode() {
         setListPlay(2, true, true);
     else
         setListPlay(1, true, false);
+}
+
+void Transport::fitSeekBar(std::int32_t duration) {
+    // A negative length would drag the bar's minimum below 0 with it.
+    duration = std::max<std::int32_t>(duration, 0);
+    // The clip's length as known now: a long clip's may come late.
+    if (lastStarted.durationMs != duration) {
+        lastStarted.durationMs = duration;
+        changed();
+    }
+    link.setMaximum(duration);
+    c.SeekBar->setTickInterval(duration / 10);
+    c.SeekBar->setSingleStep(duration / 1000);
+    c.SeekBar->setPageStep(duration / 100);
 }
 
 void Transport::resetSeekBarForRestart() {

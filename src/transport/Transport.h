@@ -48,8 +48,8 @@ public:
     virtual void transportSeeked() {}
 };
 
-// The clip last handed to the decoder: the entry it was started from, its path and the length the decoder
-// gave at its start. Each start, of the same entry too, counts one up, so a start can be told from the one
+// The clip last handed to the decoder: the entry it was started from, its path and its length as last known
+// (the decoder's at the start, or a later one the progress tick fitted the seek bar to). Each start, of the same entry too, counts one up, so a start can be told from the one
 // before it.
 struct StartedClip {
     std::uint64_t start = 0; // 0: no clip has been started this run
@@ -115,6 +115,9 @@ public:
 
     // For the progress timer, which moves the bar and ends clips with the same steps.
     SeekBarLink& seekBar() { return link; }
+    // The bar's range and steps for a clip of this length: maximum, ticks every tenth, arrow keys a
+    // thousandth, page keys a hundredth. A position the new range pulls along is written to the decoder.
+    void fitSeekBar(std::int32_t duration);
     // Before a restart on another entry: rewinds the bar and opens its range for the next clip.
     void resetSeekBarForRestart();
     // After a failure in the middle of playback: Stopped, and the decoder told to stop without a second

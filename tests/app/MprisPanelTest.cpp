@@ -307,6 +307,10 @@ TEST(MprisPanel, ChangesAreAnnouncedOncePerEventAndNotOnEveryTick) {
     rig.decoder.position = 1000;
     ASSERT_TRUE(PumpUntil([&] { return reads() >= readsBefore + 5; })) << "the progress tick did not run";
     EXPECT_EQ(changed.count(), 0);
+    // A length that comes late (a long clip's) is the clip's new metadata.
+    rig.decoder.duration = 15000;
+    EXPECT_EQ(announced(), Names{"Metadata"});
+    EXPECT_EQ(rig.remote->state().track.durationMs, 15000);
 
     rig.remote->Next(); // a stop and a start inside: only the new clip shows
     EXPECT_EQ(announced(), Names{"Metadata"});

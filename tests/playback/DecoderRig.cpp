@@ -2,9 +2,9 @@
 
 #include <QGuiApplication>
 
-DecoderRig::DecoderRig(const std::string& extraConf) {
+DecoderRig::DecoderRig(const std::string& extraConf, std::chrono::milliseconds scanWait) {
     folder.write("decoder.conf", "vo=null\nao=null\n" + extraConf);
-    decoder = std::make_unique<MpvDecoder>(folder.path() + "/");
+    decoder = std::make_unique<MpvDecoder>(folder.path() + "/", scanWait);
     decoder->DeviceStartUp();
 }
 

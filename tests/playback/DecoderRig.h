@@ -6,6 +6,7 @@
 #include "TempDir.h"
 #include "VideoWindow.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,7 +14,8 @@
 // The real decoder with video and audio output off, in a program folder of its own.
 class DecoderRig {
 public:
-    explicit DecoderRig(const std::string& extraConf = "");
+    explicit DecoderRig(const std::string& extraConf = "",
+                        std::chrono::milliseconds scanWait = std::chrono::milliseconds(1000));
     // Loads and plays a clip (blocking, as the panel does).
     void run(const std::string& path);
 

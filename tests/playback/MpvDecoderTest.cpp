@@ -1,7 +1,10 @@
 #include "DecoderRig.h"
+#include "SparseFile.h"
 
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -12,6 +15,14 @@ constexpr std::int32_t kSlackMs = 150;
 bool SeekLanded(DecoderRig& rig) {
     return PumpUntil([&] { return !rig.decoder->seekInFlight(); });
 }
+
+std::string Fifo(const std::string& path) {
+    if (::mkfifo(path.c_str(), 0600) != 0)
+        throw std::runtime_error("mkfifo " + path);
+    return path;
+}
+
+constexpr std::int64_t kGiB = std::int64_t{1} << 30;
 
 // Position and length of the clips from make_clips.sh.
 TEST(MpvDecoder, LengthIsKnownWhenRunReturns) {
@@ -35,7 +46,6 @@ TEST(MpvDecoder, PauseHoldsThePositionAndRunResumes) {
     rig.run(ClipPath("long.mpg"));
     ASSERT_TRUE(PumpUntil([&] { return rig.decoder->Position() > 500; }));
     rig.decoder->PlayerPause();
-    PumpFor(100); // the last position mpv sent before it paused
     const std::int32_t held = rig.decoder->Position();
     PumpFor(300);
     EXPECT_EQ(rig.decoder->Position(), held);
@@ -140,6 +150,9 @@ TEST(MpvDecoder, ClipsThatCannotBeOpenedThrowAndTheNextPlays) {
         {"missing", rig.folder.file("missing.mpg")},
         {"zero bytes", rig.folder.write("empty.mpg", "")},
         {"text", rig.folder.write("notes.mpg", "This is a shopping list, not a clip.\n")},
+        // Opened as a file is, a FIFO waits for a writer that never comes.
+        {"a FIFO", Fifo(rig.folder.file("fifo.mpg"))},
+        {"a folder", rig.folder.mkdir("folder.mpg")},
     };
     for (const auto& c : cases) {
         rig.decoder->setInputFileName(c.path);
@@ -153,6 +166,44 @@ TEST(MpvDecoder, ClipsThatCannotBeOpenedThrowAndTheNextPlays) {
         EXPECT_EQ(rig.decoder->Duration(), 0) << c.name;
         rig.run(ClipPath("short1.mpg"));
         EXPECT_NEAR(rig.decoder->Duration(), 2000, 100) << "after " << c.name;
+    }
+}
+
+// An elementary stream too long to scan while the panel waits: PlayerRun returns with an estimate, and the
+// length the scan finds replaces it when the scan ends. The stream is two 4 s clips with half a gigabyte of
+// zeros between them (a hole in the file, which the scan still reads through).
+TEST(MpvDecoder, ElementaryLengthIsAnEstimateUntilTheScanEnds) {
+    DecoderRig rig("", std::chrono::milliseconds(50));
+    const std::string es = ReadBytes(ClipPath("es.m2v"));
+    rig.run(WriteSparseFile(rig.folder.file("long.m2v"), es, kGiB / 2, es));
+    const std::int32_t estimate = rig.decoder->Duration();
+    EXPECT_GT(estimate, 0);
+    EXPECT_NE(estimate, 8000) << "the scan of half a gigabyte cannot have ended yet";
+    EXPECT_TRUE(PumpUntil([&] { return rig.decoder->Duration() == 8000; }, 60000)) << rig.decoder->Duration();
+}
+
+// PlayerRun waits about a second for the scan, not for the whole of it; a stop, a new clip or the shutdown
+// end the scan at once.
+TEST(MpvDecoder, NeitherRunNorStopNorShutDownWaitsForALongScan) {
+    DecoderRig rig;
+    const std::string es = ReadBytes(ClipPath("es.m2v"));
+    const std::string huge = WriteSparseFile(rig.folder.file("huge.m2v"), es, 256 * kGiB, es);
+    const struct {
+        const char* what;
+        std::function<void()> end;
+    } ends[] = {
+        {"stop", [&] { rig.decoder->PlayerStop(); }},
+        {"another clip", [&] { rig.run(ClipPath("short1.mpg")); }},
+        {"shut down", [&] { rig.decoder->DeviceShutDown(); }},
+    };
+    for (const auto& e : ends) {
+        QElapsedTimer clock;
+        clock.start();
+        rig.run(huge);
+        EXPECT_LT(clock.elapsed(), 5000) << e.what << ": PlayerRun waited for the scan";
+        clock.restart();
+        e.end();
+        EXPECT_LT(clock.elapsed(), 2000) << e.what << " waited for the scan";
     }
 }
 

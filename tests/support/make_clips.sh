@@ -49,4 +49,23 @@ rm mixed-p.m2v mixed-i.m2v mixed.m2v
 # The first half of a program stream: a clip cut off in the middle of a pack.
 size=$(wc -c < long.mpg)
 head -c $((size / 2 + 1001)) long.mpg > truncated.mpg
+
+# Recordings joined byte for byte, each with a clock of its own: the clip plays as one of their summed
+# length. Each recording has a picture size of its own, so a test can tell which one is showing. Tiny
+# pictures at a low rate: 30 s cost little to make and to play.
+rec() { # name size seconds [clock offset]
+    ff -f lavfi -i "testsrc2=size=$2:rate=25" $audio -t "$3" ${4:+-output_ts_offset "$4"} \
+        -c:v mpeg2video -g 12 -b:v 100k -c:a mp2 -b:a 64k -f vob "$1"
+}
+rec rec7.mpg 64x48 7
+rec rec30.mpg 80x64 30
+rec rec3.mpg 96x64 3
+rec rec4.mpg 64x48 4
+rec rec5late.mpg 80x64 5 100 # its clock starts 100 s on
+cat rec7.mpg rec30.mpg > joined2.mpg
+cat rec7.mpg rec30.mpg rec3.mpg > joined3.mpg
+cat rec4.mpg rec5late.mpg > forward.mpg
+rm rec30.mpg rec3.mpg rec4.mpg rec5late.mpg
+# One recording whose 33-bit clock wraps 3.7 s in: no jump.
+rec wrapped.mpg 64x48 7 95440
 echo "$stamp" > .done

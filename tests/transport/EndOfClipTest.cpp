@@ -154,6 +154,38 @@ TEST(ProgressTimer, DoesNothingUnlessPlaying) {
     EXPECT_FALSE(rig.transport.IsPlaying()) << "resumed inside the margin: ends at the next tick";
 }
 
+// A length the decoder learns after the clip has started (its own reading of the file ended) sets the bar's
+// range and steps at the next tick; a place the new range pulls the bar to is written as any move of it.
+TEST(ProgressTimer, FollowsALengthLearntAfterTheStart) {
+    const struct {
+        const char* name;
+        std::int32_t first, position, later;
+        Calls writes;
+    } cases[] = {
+        {"longer", 29850, 20000, 40030, {}},
+        {"shorter than where the bar stands", 100000, 50000, 8000, {"Position=8000"}},
+    };
+    for (const auto& c : cases) {
+        TransportRig rig;
+        rig.load(1);
+        rig.playing(0, c.first);
+        rig.decoder.position = c.position;
+        rig.progress.Timer1Timer();
+        rig.decoder.clearLog();
+        rig.decoder.duration = c.later;
+        rig.decoder.position = std::min(c.position, c.later);
+        rig.progress.Timer1Timer();
+        EXPECT_EQ(rig.SeekBar.maximum(), c.later) << c.name;
+        EXPECT_EQ(rig.SeekBar.tickInterval(), c.later / 10) << c.name;
+        EXPECT_EQ(rig.SeekBar.singleStep(), c.later / 1000) << c.name;
+        EXPECT_EQ(rig.SeekBar.pageStep(), c.later / 100) << c.name;
+        EXPECT_EQ(rig.SeekBar.value(), std::min(c.position, c.later)) << c.name;
+        EXPECT_EQ(rig.decoder.writes(), c.writes) << c.name;
+        EXPECT_TRUE(rig.lTime.text().endsWith(QString::fromStdString("/" + FormatClipTime(c.later))))
+            << c.name;
+    }
+}
+
 // The decoder's clock runs 100 ms a tick; a 2 s clip with a 300 ms margin ends at the first tick past
 // 1700 ms, and list play then starts the next entry.
 TEST(ProgressTimer, ListPlayMovesOnAtTheFirstTickPastTheMargin) {

@@ -5,28 +5,30 @@
 #include "ProgressTimer.h"
 #include "Pump.h"
 #include "RandomSource.h"
+#include "SparseFile.h"
 #include "TempDir.h"
 #include "Transport.h"
 #include "TransportWidgets.h"
 
 #include <QElapsedTimer>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace {
 
-std::unique_ptr<MpvDecoder> StartedDecoder(const TempDir& folder) {
+std::unique_ptr<MpvDecoder> StartedDecoder(const TempDir& folder, std::chrono::milliseconds scanWait) {
     folder.write("decoder.conf", "vo=null\nao=null\n");
-    auto decoder = std::make_unique<MpvDecoder>(folder.path() + "/");
+    auto decoder = std::make_unique<MpvDecoder>(folder.path() + "/", scanWait);
     decoder->DeviceStartUp();
     return decoder;
 }
 
 // The transport on the real decoder with video and sound off, Timer1 ticking the progress timer as in the
-// window.
-class RealBackend : public testing::Test {
+// window. PlayerRun waits up to scanWaitMs for an elementary stream's length.
+template <int scanWaitMs> class RealBackendWaiting : public testing::Test {
 protected:
     TempDir folder;
-    std::unique_ptr<MpvDecoder> decoder = StartedDecoder(folder);
+    std::unique_ptr<MpvDecoder> decoder = StartedDecoder(folder, std::chrono::milliseconds(scanWaitMs));
     TransportWidgets w;
     Playlist playlist;
     ClockRandom random;
@@ -45,7 +47,17 @@ protected:
         playlist.select(0);
         Guarded(errors, [this] { transport.BtPlayClick(); });
     }
+    void playPath(const std::string& path) {
+        playlist.append(path);
+        playlist.select(0);
+        Guarded(errors, [this] { transport.BtPlayClick(); });
+    }
+    bool barMaximumNear(std::int32_t ms) const { return std::abs(w.SeekBar.maximum() - ms) <= 100; }
 };
+
+using RealBackend = RealBackendWaiting<1000>;
+// PlayerRun gives up waiting for an elementary stream's scan almost at once.
+using RealBackendShortScanWait = RealBackendWaiting<50>;
 
 TEST_F(RealBackend, ListPlayRunsThroughTheListAndStopsOnTheFirst) {
     transport.setListPlayFlags(true, false);
@@ -96,6 +108,75 @@ TEST_F(RealBackend, TruncatedClipEndsAndListPlayGoesOn) {
     play({"truncated.mpg", "short1.mpg"});
     ASSERT_TRUE(transport.IsPlaying());
     EXPECT_TRUE(PumpUntil([&] { return transport.CurrentFile() == ClipPath("short1.mpg"); }, 15000));
+    EXPECT_EQ(errors.shown, std::vector<std::string>{});
+}
+
+// Recordings joined byte for byte (7 s, 30 s and 3 s): list play moves on at the true end less the
+// margin, never at a join, where each recording's clock starts again.
+TEST_F(RealBackend, ListPlayMovesOnOnlyAtTheEndOfAJoinedClip) {
+    transport.setListPlayFlags(true, false);
+    progress.setChomboMs(1000);
+    play({"joined3.mpg", "short1.mpg"});
+    ASSERT_TRUE(transport.IsPlaying());
+    ASSERT_TRUE(PumpUntil([&] { return barMaximumNear(40000); }, 10000)) << w.SeekBar.maximum();
+    const std::string joined = ClipPath("joined3.mpg");
+    std::int32_t lastOnJoined = 0;
+    const auto playingJoined = [&] {
+        if (transport.CurrentFile() != joined)
+            return false;
+        lastOnJoined = std::max(lastOnJoined, decoder->Position());
+        return true;
+    };
+    for (const std::int32_t join : {7000, 37000}) {
+        w.SeekBar.setValue(join - 1500); // dragged there
+        EXPECT_TRUE(PumpUntil([&] { return !playingJoined() || decoder->Position() > join + 1000; }, 8000));
+        EXPECT_EQ(transport.CurrentFile(), joined) << "moved on at the join at " << join;
+    }
+    EXPECT_TRUE(PumpUntil([&] { return !playingJoined(); }, 8000));
+    EXPECT_EQ(transport.CurrentFile(), ClipPath("short1.mpg"));
+    EXPECT_GT(lastOnJoined, 38500) << "moved on before the end less the margin";
+    EXPECT_EQ(errors.shown, std::vector<std::string>{});
+}
+
+// A large joined clip whose runs take longer to find than the clip takes to load: it starts as the file
+// plays by itself, then carries on as one clip of the recordings' length, the seek bar following, without a
+// step in the time. The two recordings are followed by a gigabyte of zeros (a hole in the file).
+TEST_F(RealBackend, RunsFoundAfterTheStartCarryTheClipOnWhereItIs) {
+    const std::string path =
+        WriteSparseFile(folder.file("padded.mpg"), ReadBytes(ClipPath("joined2.mpg")), std::int64_t{1} << 30);
+    playPath(path);
+    ASSERT_TRUE(transport.IsPlaying());
+    EXPECT_FALSE(barMaximumNear(37000)) << "the runs cannot be known yet";
+    QElapsedTimer clock;
+    clock.start();
+    const std::int32_t start = decoder->Position();
+    std::int32_t last = start, worstBack = 0, worstDrift = 0;
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            const std::int32_t now = decoder->Position();
+            worstBack = std::max(worstBack, last - now);
+            worstDrift = std::max<std::int32_t>(
+                worstDrift, std::abs((now - start) - static_cast<std::int32_t>(clock.elapsed())));
+            last = now;
+            return barMaximumNear(37000) && now > 1500;
+        },
+        20000))
+        << w.SeekBar.maximum();
+    EXPECT_LE(worstBack, 100);
+    EXPECT_LT(worstDrift, 700);
+    EXPECT_EQ(w.SeekBar.tickInterval(), w.SeekBar.maximum() / 10);
+    EXPECT_EQ(errors.shown, std::vector<std::string>{});
+}
+
+// An elementary stream longer than PlayerRun waits for: the bar first spans the estimate, then the length
+// the scan finds. Two 4 s clips with half a gigabyte of zeros between them.
+TEST_F(RealBackendShortScanWait, ElementaryStreamBarFollowsTheScannedLength) {
+    const std::string es = ReadBytes(ClipPath("es.m2v"));
+    playPath(WriteSparseFile(folder.file("long.m2v"), es, std::int64_t{1} << 29, es));
+    ASSERT_TRUE(transport.IsPlaying());
+    EXPECT_NE(w.SeekBar.maximum(), 8000) << "the estimate first";
+    EXPECT_TRUE(PumpUntil([&] { return w.SeekBar.maximum() == 8000; }, 60000)) << w.SeekBar.maximum();
+    EXPECT_EQ(w.SeekBar.pageStep(), 80);
     EXPECT_EQ(errors.shown, std::vector<std::string>{});
 }
 

@@ -1,0 +1,96 @@
+#include "RunTimeline.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <fcntl.h>
+#include <mpv/client.h>
+#include <mpv/stream_cb.h>
+
+namespace {
+
+constexpr const char* kProtocol = "quorvel-run";
+
+// One run's bytes of the clip file, as a stream of its own.
+struct Segment {
+    std::shared_ptr<const ClipFile> file;
+    std::int64_t begin = 0, end = 0, at = 0;
+
+    static std::int64_t read(void* cookie, char* buffer, std::uint64_t bytes) {
+        auto& s = *static_cast<Segment*>(cookie);
+        const auto wanted =
+            static_cast<std::size_t>(std::min<std::uint64_t>(bytes, std::uint64_t(s.end - s.at)));
+        try {
+            const std::size_t got = s.file->readAt(s.at, {reinterpret_cast<std::uint8_t*>(buffer), wanted});
+            s.at += static_cast<std::int64_t>(got);
+            return static_cast<std::int64_t>(got);
+        } catch (const ClipFileError&) {
+            return -1;
+        }
+    }
+    static std::int64_t seek(void* cookie, std::int64_t offset) {
+        auto& s = *static_cast<Segment*>(cookie);
+        if (offset < 0 || offset > s.end - s.begin)
+            return MPV_ERROR_GENERIC;
+        s.at = s.begin + offset;
+        return offset;
+    }
+    static std::int64_t size(void* cookie) {
+        const auto& s = *static_cast<Segment*>(cookie);
+        return s.end - s.begin;
+    }
+    static void close(void* cookie) { delete static_cast<Segment*>(cookie); }
+};
+
+std::string Seconds(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6f", seconds);
+    return text;
+}
+
+} // namespace
+
+void RunTimeline::registerWith(mpv_handle* mpv) {
+    mpv_stream_cb_add_ro(mpv, kProtocol, this, &RunTimeline::openSegment);
+}
+
+// On one of mpv's threads. The URI names the load and the run: quorvel-run://<load>/<run>.
+int RunTimeline::openSegment(void* self, char* uri, mpv_stream_cb_info* info) {
+    auto& timeline = *static_cast<RunTimeline*>(self);
+    std::uint64_t load = 0;
+    std::size_t run = 0;
+    if (std::sscanf(uri, "quorvel-run://%" SCNu64 "/%zu", &load, &run) != 2)
+        return MPV_ERROR_LOADING_FAILED;
+    const std::lock_guard lock(timeline.mutex);
+    if (load != timeline.loads || run >= timeline.ranges.size())
+        return MPV_ERROR_LOADING_FAILED; // a clip already left
+    const auto [begin, end] = timeline.ranges[run];
+    info->cookie = new Segment{timeline.source, begin, end, begin};
+    info->read_fn = &Segment::read;
+    info->seek_fn = &Segment::seek;
+    info->size_fn = &Segment::size;
+    info->close_fn = &Segment::close;
+    return 0;
+}
+
+RunTimeline::Load RunTimeline::load(std::shared_ptr<const ClipFile> file, const ClipRuns& runs,
+                                    double startSeconds) {
+    // The file is read in order from here on, not sampled.
+    ::posix_fadvise(file->descriptor(), 0, 0, POSIX_FADV_NORMAL);
+    const std::lock_guard lock(mutex);
+    ++loads;
+    source = std::move(file);
+    ranges.clear();
+    Load spec{"edl://", ""};
+    for (std::size_t k = 0; k < runs.runs().size(); ++k) {
+        const ClipRun& run = runs.runs()[k];
+        ranges.emplace_back(run.byteBegin, run.byteEnd);
+        // Each segment starts where its demuxer's stream starts; only its length is ours.
+        spec.url += (k ? ";" : "") + std::string(kProtocol) + "://" + std::to_string(loads) + "/" +
+                    std::to_string(k) + ",length=" + Seconds(runs.lengthSeconds(k));
+    }
+    // Our own list, read by mpv's timeline reader; the runs inside are program streams and nothing else.
+    spec.options = "demuxer=edl,access-references=yes,demuxer-lavf-format=mpeg";
+    if (startSeconds > 0)
+        spec.options += ",start=" + Seconds(startSeconds);
+    return spec;
+}
