@@ -32,19 +32,25 @@ constexpr int kOpenSeekRange = 1000000;
 Transport::Transport(DecoderControl& decoder_, Playlist& playlist_, RandomSource& random_,
                      ErrorReporter& errors, TransportControls controls, ProgressTick& progressTick)
     : decoder(decoder_), playlist(playlist_), random(random_), c(controls), Timer1(progressTick),
-      link(*c.SeekBar, decoder_, errors) {}
+      link(*c.SeekBar, decoder_, errors, [this] { announceSeek(); }) {}
 
 bool Transport::RandomOn() const {
     return !c.imgRandom->isHidden();
 }
 
+bool Transport::ClipRepeatOn() const {
+    return !c.imgRepeat->isHidden();
+}
+
 void Transport::setListPlayFlags(bool listPlay, bool listRepeat) {
     listPlayOn = listPlay;
     listRepeatOn = listRepeat;
+    changed();
 }
 
 void Transport::setRandomOn(bool on) {
     c.imgRandom->setVisible(on);
+    changed();
 }
 
 void Transport::BtPlayClick() {
@@ -96,6 +102,7 @@ void Transport::startSelected() {
     show(Shown::Play);
     setTimeBright(true);
     currentFile = playlist.paths()[index];
+    lastStarted = {lastStarted.start + 1, index, currentFile, 0};
     c.lFileName->setText(QString::fromLocal8Bit(playlist.names()[index]));
     decoder.setInputFileName(currentFile);
     decoder.PlayerRun();
@@ -150,6 +157,7 @@ void Transport::BtRepeatClick() {
     const bool on = !decoder.AutoRepeat();
     decoder.setAutoRepeat(on);
     c.imgRepeat->setVisible(on);
+    changed();
 }
 
 void Transport::btListPlayClick() {
@@ -170,6 +178,7 @@ void Transport::btListPlayClick() {
 
 void Transport::btRandomClick() {
     c.imgRandom->setVisible(c.imgRandom->isHidden());
+    changed();
 }
 
 void Transport::ListBoxDblClick() {
@@ -179,6 +188,7 @@ void Transport::ListBoxDblClick() {
 
 void Transport::ShowAutoRepeat() {
     c.imgRepeat->setVisible(decoder.AutoRepeat());
+    changed();
 }
 
 void Transport::DeriveListPlayMode() {
@@ -193,6 +203,11 @@ void Transport::DeriveListPlayMode() {
 void Transport::fitSeekBar(std::int32_t duration) {
     // A negative length would drag the bar's minimum below 0 with it.
     duration = std::max<std::int32_t>(duration, 0);
+    // The clip's length as known now: a long clip's may come late.
+    if (lastStarted.durationMs != duration) {
+        lastStarted.durationMs = duration;
+        changed();
+    }
     link.setMaximum(duration);
     c.SeekBar->setTickInterval(duration / 10);
     c.SeekBar->setSingleStep(duration / 1000);
@@ -218,6 +233,7 @@ void Transport::show(Shown state) {
     c.imgPlay->setVisible(state == Shown::Play);
     c.imgStop->setVisible(state == Shown::Stop);
     c.imgPause->setVisible(state == Shown::Pause);
+    changed();
 }
 
 void Transport::setTimeBright(bool bright) {
@@ -245,4 +261,15 @@ void Transport::setListPlay(std::int32_t mode, bool listPlay, bool listRepeat) {
     listRepeatOn = listRepeat;
     c.imgListPlay->setVisible(listPlay);
     c.imgListRepeat->setVisible(listRepeat);
+    changed();
+}
+
+void Transport::changed() {
+    if (observer)
+        observer->transportChanged();
+}
+
+void Transport::announceSeek() {
+    if (observer)
+        observer->transportSeeked();
 }
