@@ -16,6 +16,12 @@ packages=(
     xdotool x11-xserver-utils
     # the mixer tests run a PulseAudio server of their own and read it with pactl
     pulseaudio pulseaudio-utils
+    # the remote-control tests run a session bus of their own and drive the player with playerctl and
+    # dbus-send
+    dbus-daemon dbus-bin playerctl
+    # the installed layout and the Debian package: validators of the desktop entry and the metainfo, and what
+    # cpack needs to pack (dpkg-shlibdeps for the dependencies, file to find the programs)
+    desktop-file-utils appstream dpkg-dev file
 )
 
 missing=()

@@ -1,15 +1,16 @@
 #include "Program.h"
 
 #include "AlsaMixer.h"
+#include "DesktopIdentity.h"
 #include "Intake.h"
 #include "Log.h"
 #include "MessageBoxReporter.h"
+#include "MprisPanel.h"
+#include "MprisService.h"
 #include "MpvDecoder.h"
-#include "ProgramFolder.h"
 #include "QtFileDialogs.h"
 #include "RandomSource.h"
 #include "SdlJoystick.h"
-#include "SettingsFilePath.h"
 #include "SignalClose.h"
 #include "SingleInstance.h"
 #include "TForm1.h"
@@ -31,7 +32,7 @@ void chooseHeadlessPlatform() {
 
 } // namespace
 
-int RunProgram(int argc, char** argv, const std::function<void()>& onShown) {
+int RunProgram(int argc, char** argv, const std::function<void()>& onShown, FileLayout layout) {
     SignalClose::InstallHandlers();
     InstallLogFormat();
     SingleInstance instance;
@@ -46,10 +47,13 @@ int RunProgram(int argc, char** argv, const std::function<void()>& onShown) {
     // The display name follows from this. Setting it as well would make Qt append " — Quorvel" to every
     // window title, and each window's caption is its own ("Quorvel Option").
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
+    // Lets the desktop match the windows with the desktop entry (its icon and name).
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopAppId));
     // The video window is a top-level window too: the program ends with the panel, not with the last
     // window.
     QApplication::setQuitOnLastWindowClosed(false);
     std::setlocale(LC_NUMERIC, "C"); // libmpv parses numbers in the C locale
+    const ProgramFiles files = LocateProgramFiles(layout);
 
     MessageBoxReporter errors(nullptr);
     MpvDecoder* mpv = nullptr;
@@ -60,16 +64,15 @@ int RunProgram(int argc, char** argv, const std::function<void()>& onShown) {
     };
     // Keys pressed in the video window reach the panel's key handling.
     const auto keysToPanel = [&mpv](QWidget& panel) { mpv->setKeyTarget(&panel); };
-    return RunPanel(makeMpv, std::make_shared<AlsaMixer>(), errors, arguments, onShown, keysToPanel);
+    return RunPanel(makeMpv, std::make_shared<AlsaMixer>(), errors, files, arguments, onShown, keysToPanel);
 }
 
 int RunPanel(const DecoderFactory& makeDecoder, std::shared_ptr<Mixer> mixer, ErrorReporter& errors,
-             const std::vector<std::string>& arguments, const std::function<void()>& onShown,
-             const std::function<void(QWidget&)>& onPanel) {
-    const std::string programFolder = ProgramFolder();
+             const ProgramFiles& files, const std::vector<std::string>& arguments,
+             const std::function<void()>& onShown, const std::function<void(QWidget&)>& onPanel) {
     std::unique_ptr<DecoderControl> decoder;
     try {
-        decoder = makeDecoder(programFolder);
+        decoder = makeDecoder(files.folder);
     } catch (const std::exception& e) {
         errors.report(e.what());
         return 1;
@@ -93,9 +96,8 @@ int RunPanel(const DecoderFactory& makeDecoder, std::shared_ptr<Mixer> mixer, Er
     ClockRandom random;
     QtFileDialogs dialogs(nullptr);
     SdlJoystick pad;
-    TForm1 form({*decoder, dialogs, random, reporter, mixer, programFolder,
-                 SettingsFilePath(ExecutablePath()), arguments, CurrentFolder(), SingleInstance::LockFolder(),
-                 &pad});
+    TForm1 form({*decoder, dialogs, random, reporter, mixer, files.folder, files.settingsFile, arguments,
+                 CurrentFolder(), SingleInstance::LockFolder(), &pad});
     // The options dialog comes after the panel and reads the settings after it.
     form.CreateForm2();
     if (onPanel)
@@ -105,6 +107,9 @@ int RunPanel(const DecoderFactory& makeDecoder, std::shared_ptr<Mixer> mixer, Er
         return 0;
     }
     panel = &form;
+    MprisPanel remote({form.transport(), form.playlist(), form.playlistPanel(), *form.controls().Volume,
+                       *decoder, form, reporter});
+    MprisService onSessionBus(remote);
     form.show();
     if (onShown)
         QTimer::singleShot(0, &form, onShown);

@@ -11,6 +11,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcInstance) // quorvel.instance: the single-instance 
 Q_DECLARE_LOGGING_CATEGORY(lcPanel)    // quorvel.panel: the panel's handlers
 Q_DECLARE_LOGGING_CATEGORY(lcInput)    // quorvel.input: keys and the game pad
 Q_DECLARE_LOGGING_CATEGORY(lcAudio)    // quorvel.audio: the system mixer, libasound's own messages
+Q_DECLARE_LOGGING_CATEGORY(lcDesktop)  // quorvel.desktop: the remote control on the session bus (MPRIS)
 
 // "Quorvel: <category>: <message>" on standard error, so a user can tell our lines from other programs'.
 void InstallLogFormat();

@@ -29,7 +29,7 @@ void NextClip::refresh() noexcept {
         const ClipEndPlan plan = PlanClipEnd({transport.IsPlaying(), margin, transport.ListPlayOn(),
                                               transport.ListRepeatOn(), transport.RandomOn(),
                                               playlist.selected(), playlist.count()});
-        Told now{transport.ClipsStarted(), std::nullopt, -1};
+        Told now{transport.LastStarted().start, std::nullopt, -1};
         if (plan.kind == Kind::Hold)
             now.following = FollowingClip{margin, {}};
         if (plan.kind == Kind::Next || plan.kind == Kind::RandomNext) {

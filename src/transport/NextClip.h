@@ -33,7 +33,7 @@ public:
 
 private:
     struct Told {
-        std::uint64_t clip = 0; // Transport::ClipsStarted() when told
+        std::uint64_t clip = 0; // Transport::LastStarted().start when told
         std::optional<FollowingClip> following;
         int entry = -1; // the entry that starts at the cut, if one does
         bool operator==(const Told&) const = default;

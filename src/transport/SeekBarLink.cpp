@@ -5,8 +5,9 @@
 #include <QSlider>
 #include <utility>
 
-SeekBarLink::SeekBarLink(QSlider& bar_, DecoderControl& decoder_, ErrorReporter& errors_)
-    : bar(bar_), decoder(decoder_), errors(errors_) {
+SeekBarLink::SeekBarLink(QSlider& bar_, DecoderControl& decoder_, ErrorReporter& errors_,
+                         std::function<void()> userSeeked_)
+    : bar(bar_), decoder(decoder_), errors(errors_), userSeeked(std::move(userSeeked_)) {
     connection = QObject::connect(&bar, &QSlider::valueChanged, [this] { onValueChanged(); });
 }
 
@@ -64,6 +65,8 @@ void SeekBarLink::onValueChanged() noexcept {
         return;
     try {
         SeekBarChange();
+        if (!programMoving && userSeeked)
+            userSeeked();
     } catch (...) {
         if (programMoving) {
             // One move can change the value once only, so there is at most one failure to hold.

@@ -4,6 +4,7 @@
 
 #include <QMetaObject>
 #include <exception>
+#include <functional>
 
 class ErrorReporter;
 class QSlider;
@@ -18,7 +19,9 @@ class QSlider;
 // would. A move by the user has no handler to end; its failure goes to the error reporter.
 class SeekBarLink {
 public:
-    SeekBarLink(QSlider& bar, DecoderControl& decoder, ErrorReporter& errors);
+    // userSeeked, when given, is told after each move by the user that reached the decoder.
+    SeekBarLink(QSlider& bar, DecoderControl& decoder, ErrorReporter& errors,
+                std::function<void()> userSeeked = {});
     ~SeekBarLink();
     SeekBarLink(const SeekBarLink&) = delete;
     SeekBarLink& operator=(const SeekBarLink&) = delete;
@@ -43,6 +46,7 @@ private:
     QSlider& bar;
     DecoderControl& decoder;
     ErrorReporter& errors;
+    std::function<void()> userSeeked;
     QMetaObject::Connection connection;
     bool programMoving = false;
     bool quiet = false;

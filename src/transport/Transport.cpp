@@ -32,21 +32,27 @@ constexpr int kOpenSeekRange = 1000000;
 Transport::Transport(DecoderControl& decoder_, Playlist& playlist_, RandomSource& random_,
                      ErrorReporter& errors, TransportControls controls, ProgressTick& progressTick)
     : decoder(decoder_), playlist(playlist_), random(random_), c(controls), Timer1(progressTick),
-      link(*c.SeekBar, decoder_, errors) {}
+      link(*c.SeekBar, decoder_, errors, [this] { announceSeek(); }) {}
 
 bool Transport::RandomOn() const {
     return !c.imgRandom->isHidden();
+}
+
+bool Transport::ClipRepeatOn() const {
+    return !c.imgRepeat->isHidden();
 }
 
 void Transport::setListPlayFlags(bool listPlay, bool listRepeat) {
     const Changes changes(*this);
     listPlayOn = listPlay;
     listRepeatOn = listRepeat;
+    changed();
 }
 
 void Transport::setRandomOn(bool on) {
     const Changes changes(*this);
     c.imgRandom->setVisible(on);
+    changed();
 }
 
 void Transport::BtPlayClick() {
@@ -104,13 +110,13 @@ void Transport::startSelected() {
 
 // What a start shows before the decoder is asked for the clip.
 void Transport::showStarted(int index) {
-    ++clipsStarted;
     playing = true;
     paused = false;
     c.SeekBar->setEnabled(true);
     show(Shown::Play);
     setTimeBright(true);
     currentFile = playlist.paths()[index];
+    lastStarted = {lastStarted.start + 1, index, currentFile, 0};
     c.lFileName->setText(QString::fromLocal8Bit(playlist.names()[index]));
 }
 
@@ -123,6 +129,8 @@ void Transport::FollowingStarted(int entry) {
     const std::int32_t duration = std::max<std::int32_t>(decoder.Duration(), 0);
     link.setQuietly(0, duration);
     setSeekSteps(duration);
+    lastStarted.durationMs = duration;
+    changed();
     c.lTime->setText(QString::fromStdString("00:00:00/" + FormatClipTime(duration)));
     Timer1.start();
 }
@@ -191,6 +199,7 @@ void Transport::BtRepeatClick() {
     const bool on = !decoder.AutoRepeat();
     decoder.setAutoRepeat(on);
     c.imgRepeat->setVisible(on);
+    changed();
 }
 
 void Transport::btListPlayClick() {
@@ -213,6 +222,7 @@ void Transport::btListPlayClick() {
 void Transport::btRandomClick() {
     const Changes changes(*this);
     c.imgRandom->setVisible(c.imgRandom->isHidden());
+    changed();
 }
 
 void Transport::ListBoxDblClick() {
@@ -223,6 +233,7 @@ void Transport::ListBoxDblClick() {
 
 void Transport::ShowAutoRepeat() {
     c.imgRepeat->setVisible(decoder.AutoRepeat());
+    changed();
 }
 
 void Transport::DeriveListPlayMode() {
@@ -238,6 +249,11 @@ void Transport::DeriveListPlayMode() {
 void Transport::fitSeekBar(std::int32_t duration) {
     // A negative length would drag the bar's minimum below 0 with it.
     duration = std::max<std::int32_t>(duration, 0);
+    // The clip's length as known now: a long clip's may come late.
+    if (lastStarted.durationMs != duration) {
+        lastStarted.durationMs = duration;
+        changed();
+    }
     link.setMaximum(duration);
     setSeekSteps(duration);
 }
@@ -268,6 +284,7 @@ void Transport::show(Shown state) {
     c.imgPlay->setVisible(state == Shown::Play);
     c.imgStop->setVisible(state == Shown::Stop);
     c.imgPause->setVisible(state == Shown::Pause);
+    changed();
 }
 
 void Transport::setTimeBright(bool bright) {
@@ -299,4 +316,15 @@ void Transport::setListPlay(std::int32_t mode, bool listPlay, bool listRepeat) {
     listRepeatOn = listRepeat;
     c.imgListPlay->setVisible(listPlay);
     c.imgListRepeat->setVisible(listRepeat);
+    changed();
+}
+
+void Transport::changed() {
+    if (observer)
+        observer->transportChanged();
+}
+
+void Transport::announceSeek() {
+    if (observer)
+        observer->transportSeeked();
 }

@@ -42,6 +42,28 @@ public:
     virtual void transportChanged() noexcept {}
 };
 
+// Told that the transport's state may have changed: playing, paused or stopped, the clip last started, list
+// play, random mode or clip repeat. It is told while a handler runs, often more than once, and the state is
+// whole only once the handler has returned, so an observer reads it later (the desktop's remote control
+// compares it once the event is over).
+class TransportObserver {
+public:
+    virtual ~TransportObserver() = default;
+    virtual void transportChanged() = 0;
+    // The playback position jumped: the user moved the seek bar, or a relative or remote seek ran.
+    virtual void transportSeeked() {}
+};
+
+// The clip last handed to the decoder: the entry it was started from, its path and its length as last known
+// (the decoder's at the start, or a later one the progress tick fitted the seek bar to). Each start, of the same entry too, counts one up, so a start can be told from the one
+// before it.
+struct StartedClip {
+    std::uint64_t start = 0; // 0: no clip has been started this run
+    int entry = -1;
+    std::string path;
+    std::int32_t durationMs = 0;
+};
+
 // Play, pause, stop, next and previous, the seek bar's link to the decoder, clip repeat, list play and
 // random mode, with the playback state they share and the indicators that show it. The state is read here
 // and changed only by the handlers (and by the settings reader, for the list-play flags and random mode).
@@ -68,6 +90,14 @@ public:
     bool ListPlayOn() const { return listPlayOn; }
     bool ListRepeatOn() const { return listRepeatOn; }
     bool RandomOn() const;
+    // Clip repeat as imgRepeat shows it: the decoder's AutoRepeat as last read or written.
+    bool ClipRepeatOn() const;
+    const StartedClip& LastStarted() const { return lastStarted; }
+
+    // One observer at a time; nullptr for none.
+    void setObserver(TransportObserver* o) { observer = o; }
+    // For the seeks that go round the handlers (the seek bar's own moves are told by the link).
+    void announceSeek();
 
     // The settings reader's way in: the flags change, the mode and its images stay until the next press.
     void setListPlayFlags(bool listPlay, bool listRepeat);
@@ -92,8 +122,6 @@ public:
     // starts. Drawn again when the list has grown or shrunk since. The playlist is not empty.
     int peekRandomEntry();
 
-    // Counts the clips started, so that what was prepared for one clip is told apart from the next one's.
-    std::uint64_t ClipsStarted() const { return clipsStarted; }
     // Whether a handler runs: its changes are told once the outermost one returns.
     bool inHandler() const { return depth > 0; }
 
@@ -136,6 +164,7 @@ private:
     void pickRandomEntry();
     void startSelected();
     void setListPlay(std::int32_t mode, bool listPlay, bool listRepeat);
+    void changed();
 
     DecoderControl& decoder;
     Playlist& playlist;
@@ -150,7 +179,8 @@ private:
     std::int32_t listPlayMode = 0;
     bool listPlayOn = false;
     bool listRepeatOn = false;
-    std::uint64_t clipsStarted = 0;
+    StartedClip lastStarted;
+    TransportObserver* observer = nullptr;
     int depth = 0;
     std::optional<std::pair<int, int>> heldPick; // (entries when drawn, entry)
 };

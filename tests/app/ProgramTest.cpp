@@ -16,7 +16,9 @@ TEST(Program, DecoderThatCannotComeUpIsReportedAndEndsTheProgramWithFailure) {
         throw DecoderUnavailable("libmpv cannot be initialised");
     };
     const auto mixer = std::make_shared<MixerDouble>();
-    EXPECT_EQ(RunPanel(broken, mixer, errors, {}, [&] { shown = true; }), 1);
+    EXPECT_EQ(RunPanel(broken, mixer, errors, LocateProgramFiles(FileLayout::BesideProgram), {},
+                       [&] { shown = true; }),
+              1);
     EXPECT_EQ(mixer->log, std::vector<std::string>{});
     EXPECT_EQ(errors.shown, std::vector<std::string>{"libmpv cannot be initialised."});
     EXPECT_FALSE(shown);

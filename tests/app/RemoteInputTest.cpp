@@ -95,7 +95,7 @@ TEST(RemotePad, ProbedAtStartThenPolledByTimer2UntilClose) {
     EXPECT_EQ(rig.form->remoteInput().Timer2.interval(), 100);
 
     rig.pad.steady = JoyInfo{31000, 34000, 0x4}; // button 3 held
-    ASSERT_TRUE(PumpUntil([&] { return !rig.form->controls().imgRandom->isHidden(); }, 5000))
+    ASSERT_TRUE(PumpUntil([&] { return !rig.form->controls().imgRandom->isHidden(); }))
         << "a tick of Timer2 ran button 3's Random";
 
     rig.form->close();

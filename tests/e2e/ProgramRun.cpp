@@ -12,6 +12,7 @@
 #include <grp.h>
 #include <sstream>
 #include <stdexcept>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -53,7 +54,7 @@ ProgramRun::ProgramRun(const ProgramFolderFixture& fixture, const std::vector<st
     : lockPath((options.lockFolder.empty() ? fixture.runtimeDir() : options.lockFolder) + "/EX_Mutex.lock"),
       errPath(fixture.tempDir() + "/stderr-" + std::to_string(::getpid()) + "-" +
               std::to_string(std::rand())) {
-    std::vector<std::string> args{fixture.program()};
+    std::vector<std::string> args{options.program.empty() ? fixture.program() : options.program};
     args.insert(args.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (auto& a : args)
@@ -68,6 +69,8 @@ ProgramRun::ProgramRun(const ProgramFolderFixture& fixture, const std::vector<st
         ::setenv("QT_LOGGING_RULES", "quorvel.panel.debug=true", 1);
         // No sound server but the one a test names.
         ::unsetenv("PULSE_SERVER");
+        // No session bus but the one a test names: never the user's, and none started for a display.
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + fixture.runtimeDir() + "/no-bus").c_str(), 1);
         for (const auto& [name, value] : options.environment) {
             if (value)
                 ::setenv(name.c_str(), value->c_str(), 1);
@@ -77,6 +80,9 @@ ProgramRun::ProgramRun(const ProgramFolderFixture& fixture, const std::vector<st
         if (options.uid &&
             (::setgroups(0, nullptr) != 0 || ::setgid(*options.uid) != 0 || ::setuid(*options.uid) != 0))
             ::_exit(125);
+        // A test that dies (a sanitizer's abort) must not leave the program holding the test's output open,
+        // which keeps ctest waiting until its timeout. Set after the change of user, which clears it.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (!options.currentFolder.empty() && ::chdir(options.currentFolder.c_str()) != 0)
             ::_exit(126);
         ::dup2(err, 2);

@@ -30,17 +30,19 @@ private:
 };
 
 // How a run differs from the plain one: its current folder, variables set or unset (nullopt), the user it
-// runs as, and the folder whose lock file shows that it is up (the fixture's runtime folder by default).
+// runs as, the folder whose lock file shows that it is up (the fixture's runtime folder by default), and
+// the program (an installed copy, say) run instead of the fixture's.
 struct RunOptions {
     std::string currentFolder;
     std::map<std::string, std::optional<std::string>> environment;
     std::optional<unsigned> uid;
     std::string lockFolder;
+    std::string program;
 };
 
 // One run of the program, offscreen, with its output captured. Runs log the panel's debug lines (an error
-// box shown, for one) on standard error. A run reaches no sound server but one its environment names
-// (PulseServer::clientEnvironment()).
+// box shown, for one) on standard error. A run reaches no sound server and no session bus but one its
+// environment names (PulseServer::clientEnvironment(), SessionBus::clientEnvironment()).
 class ProgramRun {
 public:
     ProgramRun(const ProgramFolderFixture& fixture, const std::vector<std::string>& arguments,

@@ -58,7 +58,7 @@ TEST(MpvDecoderDeinterlace, FieldRateForInterlacedClipsUnlessDecoderConfSaysOthe
              {std::pair{"i576tff.mpg", c.i576tff}, {"i480bff.mpg", c.i480bff}, {"p576.mpg", c.p576}}) {
             rig.run(ClipPath(clip));
             // mpv's estimate comes from the times of the pictures it has had: let a second of them pass.
-            ASSERT_TRUE(PumpUntil([&] { return rig.decoder->Position() >= 1000; }, 10000)) << clip;
+            ASSERT_TRUE(PumpUntil([&] { return rig.decoder->Position() >= 1000; })) << clip;
             EXPECT_NEAR(PropertyDouble(mpv, "estimated-vf-fps").value_or(0), rate, rate * 0.02)
                 << clip << " with " << c.conf;
         }
@@ -86,7 +86,7 @@ TEST(MpvDecoderDeinterlace, InterlacedClipsSeekEndAndRepeatAsAnyClip) {
         }
         rig.decoder->PlayerRun();
         rig.decoder->setPosition(length - 400);
-        EXPECT_TRUE(PumpUntil([&] { return rig.decoder->Position() == length; }, 4000))
+        EXPECT_TRUE(PumpUntil([&] { return rig.decoder->Position() == length; }))
             << clip << " did not reach its end";
 
         rig.decoder->setAutoRepeat(true);
@@ -135,13 +135,11 @@ double StripeStep(double from, double to) {
 // counts it shown.
 ShownFrame SettleAfterSeek(mpv_handle* mpv, const ShownFrame& beforeSeek, std::int32_t seekMs) {
     ShownFrame shown;
-    const bool settled = PumpUntil(
-        [&] {
-            shown = ShownNow(mpv);
-            return PropertyText(mpv, "seeking") == "no" && shown.time * 1000 > seekMs - 1 &&
-                   shown.time * 1000 < seekMs + 100 && shown.picture.pixels != beforeSeek.picture.pixels;
-        },
-        5000);
+    const bool settled = PumpUntil([&] {
+        shown = ShownNow(mpv);
+        return PropertyText(mpv, "seeking") == "no" && shown.time * 1000 > seekMs - 1 &&
+               shown.time * 1000 < seekMs + 100 && shown.picture.pixels != beforeSeek.picture.pixels;
+    });
     EXPECT_TRUE(settled) << "the seek to " << seekMs << " ms did not end";
     for (int step = 0; step < 10 && shown.time * 1000 < seekMs + 50; ++step)
         shown = StepToNextPicture(mpv, shown);

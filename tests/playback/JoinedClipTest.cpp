@@ -41,7 +41,7 @@ std::string Width(DecoderRig& rig) {
 // Plays the clip and waits for the decoder's own reading of it to give the length.
 bool RunUntilLengthKnown(DecoderRig& rig, const JoinedClip& c) {
     rig.run(ClipPath(c.name));
-    return PumpUntil([&] { return std::abs(rig.decoder->Duration() - c.totalMs) <= 100; }, 10000);
+    return PumpUntil([&] { return std::abs(rig.decoder->Duration() - c.totalMs) <= 100; });
 }
 
 TEST(JoinedClips, LengthIsThePlayingTimeOfAllTheRecordings) {
@@ -62,7 +62,7 @@ TEST(JoinedClips, PositionRunsOnAcrossEachJoin) {
             const std::int32_t from = c.joins[j] - 1200;
             rig.decoder->PlayerPause();
             rig.decoder->setPosition(from);
-            ASSERT_TRUE(PumpUntil([&] { return Width(rig) == c.widths[j]; }, 5000)) << name << " " << from;
+            ASSERT_TRUE(PumpUntil([&] { return Width(rig) == c.widths[j]; })) << name << " " << from;
             rig.decoder->PlayerRun();
             QElapsedTimer clock;
             clock.start();
@@ -108,10 +108,10 @@ TEST(JoinedClips, SeeksLandInTheRecordingThatHoldsTheTarget) {
         rig.decoder->PlayerPause();
         rig.decoder->setPosition(c.target);
         const std::string width = clip.widths[c.recording];
-        EXPECT_TRUE(PumpUntil([&] { return Width(rig) == width; }, 5000)) << c.clip << " " << c.target;
+        EXPECT_TRUE(PumpUntil([&] { return Width(rig) == width; })) << c.clip << " " << c.target;
         EXPECT_NEAR(rig.decoder->Position(), c.target, 40) << c.clip << " " << c.target;
         rig.decoder->PlayerRun();
-        EXPECT_TRUE(PumpUntil([&] { return rig.decoder->Position() > c.target + 300; }, 5000))
+        EXPECT_TRUE(PumpUntil([&] { return rig.decoder->Position() > c.target + 300; }))
             << c.clip << " " << c.target;
         EXPECT_LT(rig.decoder->Position(), c.target + 1500)
             << c.clip << " " << c.target << ": went on from there";

@@ -72,13 +72,11 @@ ShownFrame ShownNow(mpv_handle* mpv) {
 // moved on.
 ShownFrame NextShown(mpv_handle* mpv, const ShownFrame& last) {
     ShownFrame shown;
-    const bool changed = PumpUntil(
-        [&] {
-            shown = ShownNow(mpv);
-            return !shown.picture.pixels.empty() && shown.picture.pixels != last.picture.pixels &&
-                   shown.time != last.time;
-        },
-        5000);
+    const bool changed = PumpUntil([&] {
+        shown = ShownNow(mpv);
+        return !shown.picture.pixels.empty() && shown.picture.pixels != last.picture.pixels &&
+               shown.time != last.time;
+    });
     EXPECT_TRUE(changed) << "no picture after the one of " << last.time << " s";
     return shown;
 }

@@ -138,7 +138,7 @@ void DrawsAndKeepsPlayingOnX() {
     VideoWindow* window = FindVideoWindow();
     ASSERT_NE(window, nullptr);
     const std::int32_t start = rig.decoder->Position();
-    EXPECT_TRUE(PumpUntil([&] { return rig.decoder->Position() >= start + 1000; }, 6000))
+    EXPECT_TRUE(PumpUntil([&] { return rig.decoder->Position() >= start + 1000; }))
         << "playback stalled at " << rig.decoder->Position();
     ASSERT_TRUE(window->isExposed());
     const QImage shot = window->screen()
@@ -148,7 +148,7 @@ void DrawsAndKeepsPlayingOnX() {
     EXPECT_NE(qGray(shot.pixel(shot.width() / 2, shot.height() / 2)), 0) << "no picture in the window";
     window->hide();
     const std::int32_t hidden = rig.decoder->Position();
-    EXPECT_TRUE(PumpUntil([&] { return rig.decoder->Position() >= hidden + 1000; }, 6000))
+    EXPECT_TRUE(PumpUntil([&] { return rig.decoder->Position() >= hidden + 1000; }))
         << "playback stalled while the window was hidden, at " << rig.decoder->Position();
 }
 

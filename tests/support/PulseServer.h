@@ -1,22 +1,9 @@
 #pragma once
 
+#include "Command.h"
 #include "TempDir.h"
 
-#include <map>
-#include <optional>
 #include <string>
-#include <vector>
-
-// Environment changes for a child process: a name with a value is set, a name without one is removed.
-using EnvironmentChanges = std::map<std::string, std::optional<std::string>>;
-
-struct CommandResult {
-    int status = -1;    // the exit code; -1 when it did not exit normally or could not start
-    std::string output; // standard output
-};
-
-// Runs argv[0] (looked up in PATH) with the current environment changed as given and waits for it.
-CommandResult RunCommand(const std::vector<std::string>& argv, const EnvironmentChanges& changes = {});
 
 // A PulseAudio server of the test's own, on a null sink, with its home and runtime folders in a temporary
 // folder: nothing of the user's sound setup is read or touched. Started in the constructor, which returns

@@ -66,11 +66,11 @@ TEST_F(RealBackend, ListPlayRunsThroughTheListAndStopsOnTheFirst) {
     ASSERT_TRUE(transport.IsPlaying());
     EXPECT_EQ(w.lFileName.text(), "short1.mpg");
 
-    EXPECT_TRUE(PumpUntil([&] { return transport.CurrentFile() == ClipPath("short2.mpg"); }, 10000));
+    EXPECT_TRUE(PumpUntil([&] { return transport.CurrentFile() == ClipPath("short2.mpg"); }));
     EXPECT_TRUE(transport.IsPlaying());
     EXPECT_EQ(w.lFileName.text(), "short2.mpg");
 
-    EXPECT_TRUE(PumpUntil([&] { return !transport.IsPlaying(); }, 10000));
+    EXPECT_TRUE(PumpUntil([&] { return !transport.IsPlaying(); }));
     EXPECT_EQ(playlist.selected(), 0);
     EXPECT_EQ(w.SeekBar.value(), 0);
     EXPECT_EQ(errors.shown, std::vector<std::string>{});
@@ -107,7 +107,7 @@ TEST_F(RealBackend, TruncatedClipEndsAndListPlayGoesOn) {
     progress.setChomboMs(300);
     play({"truncated.mpg", "short1.mpg"});
     ASSERT_TRUE(transport.IsPlaying());
-    EXPECT_TRUE(PumpUntil([&] { return transport.CurrentFile() == ClipPath("short1.mpg"); }, 15000));
+    EXPECT_TRUE(PumpUntil([&] { return transport.CurrentFile() == ClipPath("short1.mpg"); }));
     EXPECT_EQ(errors.shown, std::vector<std::string>{});
 }
 
@@ -118,7 +118,7 @@ TEST_F(RealBackend, ListPlayMovesOnOnlyAtTheEndOfAJoinedClip) {
     progress.setChomboMs(1000);
     play({"joined3.mpg", "short1.mpg"});
     ASSERT_TRUE(transport.IsPlaying());
-    ASSERT_TRUE(PumpUntil([&] { return barMaximumNear(40000); }, 10000)) << w.SeekBar.maximum();
+    ASSERT_TRUE(PumpUntil([&] { return barMaximumNear(40000); })) << w.SeekBar.maximum();
     const std::string joined = ClipPath("joined3.mpg");
     std::int32_t lastOnJoined = 0;
     const auto playingJoined = [&] {
@@ -129,10 +129,10 @@ TEST_F(RealBackend, ListPlayMovesOnOnlyAtTheEndOfAJoinedClip) {
     };
     for (const std::int32_t join : {7000, 37000}) {
         w.SeekBar.setValue(join - 1500); // dragged there
-        EXPECT_TRUE(PumpUntil([&] { return !playingJoined() || decoder->Position() > join + 1000; }, 8000));
+        EXPECT_TRUE(PumpUntil([&] { return !playingJoined() || decoder->Position() > join + 1000; }));
         EXPECT_EQ(transport.CurrentFile(), joined) << "moved on at the join at " << join;
     }
-    EXPECT_TRUE(PumpUntil([&] { return !playingJoined(); }, 8000));
+    EXPECT_TRUE(PumpUntil([&] { return !playingJoined(); }));
     EXPECT_EQ(transport.CurrentFile(), ClipPath("short1.mpg"));
     EXPECT_GT(lastOnJoined, 38500) << "moved on before the end less the margin";
     EXPECT_EQ(errors.shown, std::vector<std::string>{});

@@ -23,4 +23,5 @@ void TransportSeek::RelativeSeek(std::int64_t raw) {
     transport.seekBar().setPosition(target);
     if (!paused)
         decoder.PlayerRun();
+    transport.announceSeek();
 }

@@ -1,0 +1,20 @@
+# The Debian package: `cpack -G DEB` in the build folder packs the installed layout under /usr. Its
+# dependencies come from the shared libraries the program links (dpkg-shlibdeps).
+set(CPACK_PACKAGE_NAME quorvel)
+set(CPACK_PACKAGE_VENDOR "Quorvel")
+set(CPACK_PACKAGE_CONTACT "Quorvel developers <quorvel@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Play MPEG clips on a television from an operator's panel")
+set(CPACK_PACKAGE_DESCRIPTION "Quorvel is a small, fast player for MPEG clips on a television. Its window is
+an operator's panel with a playlist, the transport buttons, a seek bar, the
+time and the volume, while the picture goes full screen to the TV screen.
+Keys, a game pad and the desktop's media controls drive it.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION video)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The panel's time and name labels prefer IPAGothic; without it they fall back to another monospace face.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-ipafont-gothic)
+# The packaged program is stripped; the build tree keeps its debugging information.
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_COMPRESSION_TYPE gzip)
+include(CPack)

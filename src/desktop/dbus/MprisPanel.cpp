@@ -1,0 +1,211 @@
+#include "MprisPanel.h"
+
+#include "DecoderControl.h"
+#include "ErrorReporter.h"
+#include "Intake.h"
+#include "Log.h"
+#include "Playlist.h"
+#include "PlaylistListModel.h"
+#include "PlaylistPanel.h"
+
+#include <QSlider>
+#include <QWidget>
+
+MprisPanel::MprisPanel(MprisPanelParts parts, QObject* parent) : QObject(parent), panel(parts) {
+    published = state();
+    panel.transport.setObserver(this);
+    connect(&panel.Volume, &QSlider::valueChanged, this, &MprisPanel::schedulePublish);
+    QAbstractItemModel* rows = panel.playlistPanel.model();
+    connect(rows, &QAbstractItemModel::rowsInserted, this, &MprisPanel::schedulePublish);
+    connect(rows, &QAbstractItemModel::rowsRemoved, this, &MprisPanel::schedulePublish);
+    connect(rows, &QAbstractItemModel::modelReset, this, &MprisPanel::schedulePublish);
+}
+
+MprisPanel::~MprisPanel() {
+    panel.transport.setObserver(nullptr);
+}
+
+PanelState MprisPanel::state() const {
+    const Transport& t = panel.transport;
+    const StartedClip& clip = t.LastStarted();
+    PanelState s;
+    s.playing = t.IsPlaying();
+    s.paused = t.IsPaused();
+    s.clipRepeat = t.ClipRepeatOn();
+    s.listPlayOn = t.ListPlayOn();
+    s.listRepeatOn = t.ListRepeatOn();
+    s.random = t.RandomOn();
+    s.volume = 100 - panel.Volume.value();
+    s.entries = panel.playlist.count();
+    s.track = {clip.start, clip.entry, clip.path, clip.durationMs};
+    return s;
+}
+
+std::int64_t MprisPanel::positionUs() const {
+    if (!panel.transport.IsPlaying())
+        return 0;
+    try {
+        return std::int64_t{panel.decoder.Position()} * 1000;
+    } catch (const std::exception& e) {
+        // A property read is no command: nothing to show in a box, the tick reports a decoder that fails.
+        qCDebug(lcDesktop) << "position unknown:" << e.what();
+        return 0;
+    }
+}
+
+void MprisPanel::Play() {
+    later([this] { panel.transport.BtPlayClick(); });
+}
+
+void MprisPanel::Pause() {
+    later([this] { panel.transport.BtPauseClick(); });
+}
+
+void MprisPanel::PlayPause() {
+    later([this] {
+        Transport& t = panel.transport;
+        if (t.IsPlaying() && !t.IsPaused())
+            t.BtPauseClick();
+        else
+            t.BtPlayClick();
+    });
+}
+
+void MprisPanel::Stop() {
+    later([this] { panel.transport.BtStopClick(); });
+}
+
+void MprisPanel::Next() {
+    later([this] { panel.transport.BtFFClick(); });
+}
+
+void MprisPanel::Previous() {
+    later([this] { panel.transport.BtRWClick(); });
+}
+
+void MprisPanel::Seek(std::int64_t offsetUs) {
+    later([this, offsetUs] {
+        // The seek bar is disabled while stopped: nothing to move.
+        if (!panel.transport.IsPlaying())
+            return;
+        seekTo(RelativeSeekTarget(panel.decoder.Position(), offsetUs, panel.transport.seekBar().maximum()));
+    });
+}
+
+void MprisPanel::SetPosition(const std::string& trackId, std::int64_t positionUs) {
+    later([this, trackId, positionUs] {
+        // An id of a clip that is no longer the current one is stale: the client aimed at another clip.
+        if (!panel.transport.IsPlaying() || trackId != TrackId(state().track))
+            return;
+        seekTo(AbsoluteSeekTarget(positionUs, panel.transport.seekBar().maximum()));
+    });
+}
+
+// The same path as the user's move of the seek bar: the bar's position, which writes the decoder's.
+void MprisPanel::seekTo(std::int32_t targetMs) {
+    SeekBarLink& bar = panel.transport.seekBar();
+    if (bar.position() == targetMs)
+        bar.SeekBarChange(); // the bar may be behind the decoder by up to a tick: seek all the same
+    else
+        bar.setPosition(targetMs);
+    panel.transport.announceSeek();
+}
+
+bool MprisPanel::OpenUri(const std::string& uri) {
+    // One URI is one line of a drop's list; more lines would smuggle in more files.
+    if (uri.find_first_of("\r\n") != std::string::npos || DroppedMpegFiles(uri).size() != 1)
+        return false;
+    later([this, uri] {
+        panel.playlistPanel.WMDropFiles(uri);
+        // The clip asked for plays, in random mode too: it was named, not picked.
+        panel.playlist.select(panel.playlist.count() - 1);
+        panel.transport.BtStopClick();
+        panel.transport.PlayControl();
+    });
+    return true;
+}
+
+void MprisPanel::Raise() {
+    later([this] {
+        QWidget& w = panel.window;
+        w.setWindowState(w.windowState() & ~Qt::WindowMinimized);
+        w.show();
+        w.raise();
+        w.activateWindow();
+    });
+}
+
+void MprisPanel::Quit() {
+    later([this] { panel.window.close(); });
+}
+
+void MprisPanel::setVolume(double volume) {
+    const int position = 100 - PanelVolume(volume);
+    // As a move of the slider: the slider's change runs VolumeChange.
+    later([this, position] { panel.Volume.setValue(position); });
+}
+
+bool MprisPanel::setLoopStatus(const std::string& name) {
+    const std::optional<LoopStatus> wanted = ParseLoopStatus(name);
+    if (!wanted)
+        return false;
+    later([this, status = *wanted] {
+        Transport& t = panel.transport;
+        if (t.ClipRepeatOn() != ClipRepeatFor(status))
+            t.BtRepeatClick();
+        // The list-play button steps through three modes, so three presses reach any of them.
+        for (int press = 0; press < 3 && !ListFlagsFit(status, t.ListPlayOn(), t.ListRepeatOn()); ++press)
+            t.btListPlayClick();
+    });
+    return true;
+}
+
+void MprisPanel::setShuffle(bool on) {
+    later([this, on] {
+        if (panel.transport.RandomOn() != on)
+            panel.transport.btRandomClick();
+    });
+}
+
+void MprisPanel::later(std::function<void()> handler) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, handler = std::move(handler)] {
+            if (running) {
+                qCDebug(lcDesktop) << "a remote command came while the last one still ran; dropped";
+                return;
+            }
+            running = true;
+            Guarded(panel.errors, handler);
+            running = false;
+        },
+        Qt::QueuedConnection);
+}
+
+void MprisPanel::transportChanged() {
+    schedulePublish();
+}
+
+void MprisPanel::transportSeeked() {
+    emit seeked(positionUs());
+}
+
+void MprisPanel::schedulePublish() {
+    if (publishPending)
+        return;
+    publishPending = true;
+    QMetaObject::invokeMethod(this, &MprisPanel::publish, Qt::QueuedConnection);
+}
+
+void MprisPanel::publish() {
+    publishPending = false;
+    const PanelState now = state();
+    const std::vector<std::string_view> changed = ChangedProperties(published, now);
+    published = now;
+    if (changed.empty())
+        return;
+    QStringList names;
+    for (const std::string_view name : changed)
+        names << QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+    emit propertiesChanged(names);
+}
