@@ -1,6 +1,7 @@
 // The decoder's side of mpv's event stream: the wakeup callback, the drain, and the handling of each event.
 #include "MpvDecoder.h"
 
+#include "ClipScan.h"
 #include "Log.h"
 #include "MpvNames.h"
 #include "VideoWindow.h"
@@ -87,6 +88,12 @@ bool MpvDecoder::waitBlocking(const std::function<bool()>& done, Clock::time_poi
 }
 
 void MpvDecoder::handleEvent(const mpv_event& event) {
+    dispatchEvent(event);
+    noticeEnds();
+    refreshCut();
+}
+
+void MpvDecoder::dispatchEvent(const mpv_event& event) {
     switch (event.event_id) {
     case MPV_EVENT_NONE:
     case MPV_EVENT_SHUTDOWN: // only a quit command would end mpv's core, and nothing of ours sends one
@@ -104,6 +111,8 @@ void MpvDecoder::handleEvent(const mpv_event& event) {
         return;
     case MPV_EVENT_START_FILE:
         startedEntryId = static_cast<const mpv_event_start_file*>(event.data)->playlist_entry_id;
+        if (nextFile && nextFile->entryId == startedEntryId && cut && cut->withNext)
+            takeOverNext();
         if (clip.stage == Stage::Loading && clip.entryId < 0) // a libmpv that does not name the entry
             clip.entryId = startedEntryId;
         return;
@@ -166,6 +175,8 @@ void MpvDecoder::handleFileLoaded() {
     clip.elementary = format && std::string_view(format) == mpvname::kElementaryVideoFormat;
     clip.program = format && std::string_view(format) == mpvname::kProgramStreamFormat;
     mpv_free(format);
+    if (clip.followed) // its scan ran while the clip before played
+        applyScan(false);
 }
 
 void MpvDecoder::handlePropertyChange(std::uint64_t id, const mpv_event_property& property) {

@@ -26,9 +26,9 @@ void NextClip::refresh() noexcept {
     try {
         using Kind = ClipEndPlan::Kind;
         const std::int32_t margin = progress.ChomboMs();
-        const ClipEndPlan plan = PlanClipEnd({transport.IsPlaying(), margin, transport.ListPlayOn(),
-                                              transport.ListRepeatOn(), transport.RandomOn(),
-                                              playlist.selected(), playlist.count()});
+        const ClipEndPlan plan =
+            PlanClipEnd({transport.IsPlaying(), margin, transport.ListPlayOn(), transport.ListRepeatOn(),
+                         transport.RandomOn(), playlist.selected(), playlist.count()});
         Told now{transport.LastStarted().start, std::nullopt, -1};
         if (plan.kind == Kind::Hold)
             now.following = FollowingClip{margin, {}};

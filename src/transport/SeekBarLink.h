@@ -33,7 +33,8 @@ public:
     void setPosition(int value);
     void setMinimum(int value);
     void setMaximum(int value);
-    // The bar at position on 0..maximum with nothing written: for a clip the decoder already plays from there.
+    // The bar at position on 0..maximum with nothing written: for a clip the decoder already plays from
+    // there.
     void setQuietly(int position, int maximum);
 
     int position() const;

@@ -23,8 +23,8 @@ public:
     VideoOutput output = VideoOutput::Television;
     std::string inputFileName;
 
-    // The clip that follows, each time it is set: "none", "hold 300" (margin), "300 /m/b.mpg". Kept apart from
-    // the log, so the tests of the handlers see only the calls they make.
+    // The clip that follows, each time it is set: "none", "hold 300" (margin), "300 /m/b.mpg". Kept apart
+    // from the log, so the tests of the handlers see only the calls they make.
     std::vector<std::string> followings;
     std::optional<FollowingClip> following; // what is prepared now
     // Whether it ends a clip itself once its end is prepared (the real decoder does once the length is
