@@ -142,6 +142,9 @@ public:
     void PlayerRun() override { mpv.PlayerRun(); }
     void PlayerPause() override { mpv.PlayerPause(); }
     void PlayerStop() override { mpv.PlayerStop(); }
+    void setFollowing(std::optional<FollowingClip> following) override { mpv.setFollowing(following); }
+    bool endsClipItself() override { return mpv.endsClipItself(); }
+    void setEvents(DecoderEvents* events) override { mpv.setEvents(events); }
 
 private:
     MpvDecoder& mpv;

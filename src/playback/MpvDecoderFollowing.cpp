@@ -104,7 +104,9 @@ void MpvDecoder::dropFollowing() {
 void MpvDecoder::updateCut() {
     if (!handle || switching || told)
         return;
-    const bool wanted = following && !looping && lengthFinal() && !clip.eof;
+    if (cut && cut->entryId == clip.entryId && (clip.eof || clip.stage == Stage::Ended))
+        return; // the cut came: what follows it is on its way
+    const bool wanted = following && !looping && lengthFinal();
     const std::int32_t atMs = wanted ? Duration() - following->marginMs : 0;
     if (!wanted || atMs <= 0) { // the panel ends the clip, if anything does
         if (cut && cut->entryId == clip.entryId) {

@@ -55,8 +55,9 @@ void NextClip::FollowingStarted() {
     const int entry = told ? told->entry : -1;
     told.reset();
     Guarded(errors, [&] {
-        if (entry < 0 || entry >= playlist.count() || playlist.paths()[entry] != decoder.InputFileName())
-            throw DecoderError("the clip that started at the cut is not the one prepared");
-        transport.FollowingStarted(entry);
+        if (entry >= 0 && entry < playlist.count() && playlist.paths()[entry] == decoder.InputFileName())
+            transport.FollowingStarted(entry);
+        else // the list or the rules changed as the clip started: they pick again, as at a tick past the end
+            progress.endAtCut();
     });
 }

@@ -124,7 +124,12 @@ void Transport::FollowingStarted(int entry) {
     const Changes changes(*this);
     heldPick.reset(); // taken, if it was a random start; the next one is drawn anew
     playlist.select(entry);
+    const bool holding = paused; // paused as the clip changed: the decoder holds the new one
     showStarted(entry);
+    if (holding) {
+        paused = true;
+        show(Shown::Pause);
+    }
     // The bar rewound and sized for the new clip without a write: the decoder stands at its start.
     const std::int32_t duration = std::max<std::int32_t>(decoder.Duration(), 0);
     link.setQuietly(0, duration);

@@ -265,6 +265,56 @@ TEST(NextClip, FollowingClipShowsAsAStart) {
     EXPECT_EQ(Prepared(rig.decoder), "300 /m/c.mpg");
 }
 
+// What the operator does in the instant between the decoder's start of the next clip and its word of it.
+struct SwitchCase {
+    const char* name;
+    Action action;
+    const char* then;
+    const char* shown;
+    Calls calls; // made to the decoder once it tells
+};
+
+const SwitchCase kSwitchCases[] = {
+    {"Nothing", None, "play /m/b.mpg #1", "play", {}},
+    // The decoder holds the new clip paused.
+    {"Pause", [](TransportRig& r) { r.transport.BtPauseClick(); }, "play /m/b.mpg #1", "pause", {}},
+    // The list no longer leads to the clip that started: the rules pick again, from the selection.
+    {"EntryDeleted",
+     [](TransportRig& r) {
+         r.playlist.select(1);
+         r.playlist.deleteSelected();
+     },
+     "play /m/a.mpg #0", "play", StopCalls() + StartCalls(0)},
+};
+
+class SwitchTest : public testing::TestWithParam<SwitchCase> {};
+
+TEST_P(SwitchTest, ThePanelFollowsWhatTheRulesGiveWhenTold) {
+    const SwitchCase& c = GetParam();
+    SeamlessRig rig;
+    rig.load(3);
+    rig.transport.setListPlayFlags(true, true);
+    rig.progress.setChomboMs(300);
+    rig.playing(0, kLength);
+    ASSERT_EQ(Prepared(rig.decoder), "300 /m/b.mpg");
+    // The decoder went on to the clip prepared; it has yet to say so.
+    rig.decoder.inputFileName = "/m/b.mpg";
+    rig.decoder.following.reset();
+    c.action(rig);
+    rig.decoder.duration = kNextLength;
+    rig.decoder.position = 0;
+    rig.decoder.clearLog();
+    rig.decoder.events->FollowingStarted();
+
+    EXPECT_EQ(Outcome(rig), c.then);
+    EXPECT_EQ(rig.shown(), c.shown);
+    EXPECT_EQ(rig.decoder.writes(), c.calls);
+    EXPECT_EQ(rig.errors.shown, std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SwitchTest, testing::ValuesIn(kSwitchCases),
+                         [](const testing::TestParamInfo<SwitchCase>& p) { return p.param.name; });
+
 // A clip the decoder could not start at the cut is started by the rules' own step, which reports why it
 // cannot be, once, and leaves the transport stopped.
 TEST(NextClip, FollowingClipThatFailsIsReportedOnce) {
