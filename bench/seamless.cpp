@@ -128,17 +128,15 @@ Shows Classify(double mean) {
 // Walks the grabs: each A run counts its frames by their grey, each step from A to B is a transition.
 Figures Analyse(const std::vector<double>& means, double cutMs) {
     Figures f;
-    // One frame's step in grey, as grabbed: the median rise between two pictures of A that differ.
-    std::vector<double> rises;
-    for (std::size_t i = 1; i < means.size(); ++i)
-        if (Classify(means[i]) == Shows::A && Classify(means[i - 1]) == Shows::A &&
-            means[i] - means[i - 1] > 1)
-            rises.push_back(means[i] - means[i - 1]);
-    if (rises.empty())
-        return f;
-    std::nth_element(rises.begin(), rises.begin() + static_cast<long>(rises.size() / 2), rises.end());
-    const double step = rises[rises.size() / 2];
-    std::size_t runStart = 0, lastNew = 0;
+    if (std::getenv("BENCH_SEAMLESS_DUMP")) { // every grab's grey, to look at the run by eye
+        for (double m : means)
+            std::printf("%.0f ", m);
+        std::printf("\n");
+    }
+    // A's grey as grabbed: lum 40 + 3 a frame, stretched from video range (16 to 235) to 0 to 255.
+    constexpr double kFrameZero = (40 - 16) * 255.0 / 219, kStep = 3 * 255.0 / 219;
+    const double step = kStep;
+    std::size_t lastNew = 0;
     bool inA = false;
     int blacks = 0;
     for (std::size_t i = 0; i < means.size(); ++i) {
@@ -146,7 +144,7 @@ Figures Analyse(const std::vector<double>& means, double cutMs) {
         if (s == Shows::A) {
             if (!inA) {
                 inA = true;
-                runStart = lastNew = i;
+                lastNew = i;
             } else if (std::abs(means[i] - means[i - 1]) > step / 2) {
                 lastNew = i;
             }
@@ -156,7 +154,7 @@ Figures Analyse(const std::vector<double>& means, double cutMs) {
         } else if (inA) { // the first picture of B after A
             inA = false;
             f.gapsMs.push_back(static_cast<double>(i - lastNew) * 1000.0 / kGrabRate);
-            const double frame = std::round((means[lastNew] - means[runStart]) / step);
+            const double frame = std::round((means[lastNew] - kFrameZero) / step);
             f.lastFrames.push_back(frame);
             f.cutErrorsMs.push_back((frame + 1) * kFrameMs - cutMs);
             f.blackPictures += blacks;
@@ -231,17 +229,22 @@ std::vector<double> PlayPanel(bool prepared, const Clips& clips, const TempDir& 
         form.playlist().append(clips.b);
     }
     form.playlist().select(0);
+    RunFor(500); // the panel and the video window settle, the settings read
     form.transport().setListPlayFlags(true, false);
+    form.transport().setRandomOn(false);
     form.progressTimer().setChomboMs(kChomboMs);
-    RunFor(500); // the panel and the video window settle
     Grab grab(x.display(), folder + "grab.raw");
     RunFor(500);
+    const auto started = BenchClock::now();
     Guarded(reporter, [&] { form.transport().BtPlayClick(); });
-    lengthMs = mpv.Duration();
     const auto deadline = BenchClock::now() + std::chrono::seconds(4 * kPairs * 2 + 10);
+    RunFor(1000); // A's length is final once our scan of it is in
+    lengthMs = mpv.Duration();
     while (form.transport().IsPlaying() && BenchClock::now() < deadline)
         RunFor(50);
     std::vector<double> means = grab.stop();
+    std::printf("    (panel run of %.1f s: %zu grabs, %d clips started at the cut with no load)\n",
+                SecondsSince(started), means.size(), mpv.followingStarts());
     if (errors.count)
         std::printf("    (%d panel errors)\n", errors.count);
     form.close();
@@ -320,11 +323,10 @@ int main(int argc, char** argv) {
         std::vector<Figures> prepared, ticked, mpv;
         std::int32_t lengthMs = 0;
         for (int round = 0; round < rounds; ++round) {
-            std::vector<double> means = PlayPanel(true, clips, scratch, x, lengthMs);
+            // Each run's own cut: the length is the decoder's, read once A's scan is in.
+            prepared.push_back(Analyse(PlayPanel(true, clips, scratch, x, lengthMs), lengthMs - kChomboMs));
+            ticked.push_back(Analyse(PlayPanel(false, clips, scratch, x, lengthMs), lengthMs - kChomboMs));
             const double cutMs = lengthMs - kChomboMs;
-            prepared.push_back(Analyse(means, cutMs));
-            means = PlayPanel(false, clips, scratch, x, lengthMs);
-            ticked.push_back(Analyse(means, cutMs));
             mpv.push_back(Analyse(PlayMpv(clips, scratch, x, cutMs), cutMs));
         }
         std::printf(

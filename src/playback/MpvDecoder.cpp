@@ -361,6 +361,8 @@ std::int32_t MpvDecoder::Position() {
 }
 
 void MpvDecoder::setPosition(std::int32_t ms) {
+    if (heldEnd) // the panel still shows the clip before at its cut: nothing of it is the new clip's
+        return;
     if (!hasClip()) {
         positionUnloaded = ms;
         return;

@@ -84,7 +84,8 @@ private:
         bool elementary = false;              // an MPEG elementary video stream: its length is our scan's
         bool program = false;                 // an MPEG program stream: its length is its runs'
         bool durationReported = false;
-        bool followed = false; // started by mpv at the cut of the clip before, its scan already done
+        bool followed = false;  // started by mpv at the cut of the clip before, its scan already done
+        bool restarted = false; // mpv plays it: its first picture is out
         std::optional<double> timePos;
         std::optional<double> mpvDuration;
         bool eof = false;

@@ -128,6 +128,8 @@ void MpvDecoder::dispatchEvent(const mpv_event& event) {
         return;
     case MPV_EVENT_PLAYBACK_RESTART:
         seek.playbackRestarted();
+        if (clip.stage == Stage::Loaded)
+            clip.restarted = true;
         return;
     case MPV_EVENT_PROPERTY_CHANGE:
         handlePropertyChange(event.reply_userdata, *static_cast<const mpv_event_property*>(event.data));
@@ -171,12 +173,18 @@ void MpvDecoder::handleFileLoaded() {
         issueSeek(*std::exchange(clip.seekAfterReload, std::nullopt));
     if (reloaded)
         return; // the same clip, only played another way
+    if (clip.followed) {
+        // Its kind is our scan's: mpv is about to show its first picture, which our window draws, so a call
+        // that waits on mpv's core now would hold that picture back.
+        clip.elementary = scan->elementaryLengthMs().has_value();
+        clip.program = scan->programRuns().has_value();
+        applyScan(false);
+        return;
+    }
     char* format = mpv_get_property_string(handle.get(), mpvname::kFileFormat);
     clip.elementary = format && std::string_view(format) == mpvname::kElementaryVideoFormat;
     clip.program = format && std::string_view(format) == mpvname::kProgramStreamFormat;
     mpv_free(format);
-    if (clip.followed) // its scan ran while the clip before played
-        applyScan(false);
 }
 
 void MpvDecoder::handlePropertyChange(std::uint64_t id, const mpv_event_property& property) {

@@ -87,8 +87,11 @@ bool MpvDecoder::nextReady() const {
     return !(runs && runs->joined());
 }
 
+// A clip that followed is told its own cut once its first picture is out: until then mpv's core may wait on
+// our window, and a call into it would hold the picture back.
 bool MpvDecoder::lengthFinal() const {
-    return clip.stage == Stage::Loaded && !clip.reloading && clip.durationReported && !scan;
+    return clip.stage == Stage::Loaded && !clip.reloading && clip.durationReported && !scan &&
+           (!clip.followed || clip.restarted);
 }
 
 void MpvDecoder::dropFollowing() {
@@ -189,7 +192,8 @@ void MpvDecoder::noticeEnds() {
         tell(&DecoderEvents::CutReached); // the panel's own start of the clip reports why
         return;
     }
-    if (switching && clip.stage == Stage::Loaded && clip.durationReported) {
+    // Once its first picture is out, so the panel's own drawing cannot hold that picture back.
+    if (switching && clip.stage == Stage::Loaded && clip.durationReported && clip.restarted) {
         switching = false;
         tell(&DecoderEvents::FollowingStarted);
         return;

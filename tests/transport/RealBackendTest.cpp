@@ -216,6 +216,7 @@ TEST_F(RealBackend, ListRepeatPlaysOnWithNoLoadBetweenClips) {
             twice.push_back(ClipPath(clip));
     EXPECT_EQ(std::vector<std::string>(log.files.begin(), log.files.begin() + 6), twice);
     EXPECT_GE(decoder->followingStarts(), 5);
+    EXPECT_EQ(decoder->seeksIssued(), 0); // the panel's write-back of the clip before is no seek in the next
     for (std::size_t i = 1; i < 6; ++i)
         EXPECT_LT(log.firstPositions[i], 200) << log.files[i];
     EXPECT_EQ(errors.shown, std::vector<std::string>{});
