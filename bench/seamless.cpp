@@ -238,10 +238,12 @@ std::vector<double> PlayPanel(bool prepared, const Clips& clips, const TempDir& 
     const auto started = BenchClock::now();
     Guarded(reporter, [&] { form.transport().BtPlayClick(); });
     const auto deadline = BenchClock::now() + std::chrono::seconds(4 * kPairs * 2 + 10);
-    RunFor(1000); // A's length is final once our scan of it is in
-    lengthMs = mpv.Duration();
-    while (form.transport().IsPlaying() && BenchClock::now() < deadline)
+    lengthMs = 0;
+    while (form.transport().IsPlaying() && BenchClock::now() < deadline) {
+        if (form.transport().CurrentFile() == clips.a) // the decoder's length of A, once our scan has it
+            lengthMs = std::max(lengthMs, mpv.Duration());
         RunFor(50);
+    }
     std::vector<double> means = grab.stop();
     std::printf("    (panel run of %.1f s: %zu grabs, %d clips started at the cut with no load)\n",
                 SecondsSince(started), means.size(), mpv.followingStarts());
@@ -324,8 +326,10 @@ int main(int argc, char** argv) {
         std::int32_t lengthMs = 0;
         for (int round = 0; round < rounds; ++round) {
             // Each run's own cut: the length is the decoder's, read once A's scan is in.
-            prepared.push_back(Analyse(PlayPanel(true, clips, scratch, x, lengthMs), lengthMs - kChomboMs));
-            ticked.push_back(Analyse(PlayPanel(false, clips, scratch, x, lengthMs), lengthMs - kChomboMs));
+            std::vector<double> means = PlayPanel(true, clips, scratch, x, lengthMs);
+            prepared.push_back(Analyse(means, lengthMs - kChomboMs));
+            means = PlayPanel(false, clips, scratch, x, lengthMs);
+            ticked.push_back(Analyse(means, lengthMs - kChomboMs));
             const double cutMs = lengthMs - kChomboMs;
             mpv.push_back(Analyse(PlayMpv(clips, scratch, x, cutMs), cutMs));
         }

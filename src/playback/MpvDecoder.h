@@ -84,8 +84,12 @@ private:
         bool elementary = false;              // an MPEG elementary video stream: its length is our scan's
         bool program = false;                 // an MPEG program stream: its length is its runs'
         bool durationReported = false;
-        bool followed = false;  // started by mpv at the cut of the clip before, its scan already done
-        bool restarted = false; // mpv plays it: its first picture is out
+        bool followed = false; // started by mpv at the cut of the clip before, its scan already done
+        // mpv plays it: its first picture is out and the next on its way (or it holds, paused). Until then
+        // mpv's core may wait on our window, which draws that picture on the GUI thread.
+        bool restarted = false;
+        std::optional<double> restartPos; // time-pos as playback began
+        bool settled = false;
         std::optional<double> timePos;
         std::optional<double> mpvDuration;
         bool eof = false;

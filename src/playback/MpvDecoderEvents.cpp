@@ -128,8 +128,10 @@ void MpvDecoder::dispatchEvent(const mpv_event& event) {
         return;
     case MPV_EVENT_PLAYBACK_RESTART:
         seek.playbackRestarted();
-        if (clip.stage == Stage::Loaded)
+        if (clip.stage == Stage::Loaded && !clip.restarted) {
             clip.restarted = true;
+            clip.restartPos = clip.timePos;
+        }
         return;
     case MPV_EVENT_PROPERTY_CHANGE:
         handlePropertyChange(event.reply_userdata, *static_cast<const mpv_event_property*>(event.data));
@@ -203,6 +205,8 @@ void MpvDecoder::handlePropertyChange(std::uint64_t id, const mpv_event_property
     case observe::ClipProperty::TimePos:
         clip.timePos = DoubleValue(property);
         if (clip.timePos) {
+            if (clip.restarted && clip.timePos > clip.restartPos.value_or(-1))
+                clip.settled = true;
             clip.standInMs.reset(); // a replaced clip tells its position again
             seek.positionReported(*clip.timePos, seekStandIn());
         }

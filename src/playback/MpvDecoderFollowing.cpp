@@ -91,7 +91,7 @@ bool MpvDecoder::nextReady() const {
 // our window, and a call into it would hold the picture back.
 bool MpvDecoder::lengthFinal() const {
     return clip.stage == Stage::Loaded && !clip.reloading && clip.durationReported && !scan &&
-           (!clip.followed || clip.restarted);
+           (!clip.followed || clip.settled || (clip.restarted && paused));
 }
 
 void MpvDecoder::dropFollowing() {
@@ -193,7 +193,8 @@ void MpvDecoder::noticeEnds() {
         return;
     }
     // Once its first picture is out, so the panel's own drawing cannot hold that picture back.
-    if (switching && clip.stage == Stage::Loaded && clip.durationReported && clip.restarted) {
+    if (switching && clip.stage == Stage::Loaded && clip.durationReported &&
+        (clip.settled || (clip.restarted && paused))) {
         switching = false;
         tell(&DecoderEvents::FollowingStarted);
         return;
