@@ -49,8 +49,8 @@ public:
 };
 
 // The clip last handed to the decoder: the entry it was started from, its path and its length as last known
-// (the decoder's at the start, or a later one the progress tick fitted the seek bar to). Each start, of the same entry too, counts one up, so a start can be told from the one
-// before it.
+// (the decoder's at the start, or a later one the progress tick fitted the seek bar to). Each start, of the
+// same entry too, counts one up, so a start can be told from the one before it.
 struct StartedClip {
     std::uint64_t start = 0; // 0: no clip has been started this run
     int entry = -1;
