@@ -5,8 +5,14 @@
 #include "ErrorReporter.h"
 #include "FileDialogs.h"
 #include "Mixer.h"
+#include "RandomSource.h"
+#include "TForm1.h"
 
 #include <cstdio>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 // A machine without a sound card, as far as the panel can tell: a benchmark never touches the mixer of
 // the machine it runs on.
@@ -34,4 +40,19 @@ public:
         ++count;
         std::fprintf(stderr, "panel error: %s\n", text.c_str());
     }
+};
+
+// The real panel on the given decoder, with everything else stood in for as above and the clock as its
+// random source; its files in folder (ending in "/"), arguments as its command line.
+class BenchPanel {
+public:
+    BenchPanel(DecoderControl& decoder, const std::string& folder, std::vector<std::string> arguments = {})
+        : reporter(errors), form({decoder, dialogs, random, reporter, std::make_shared<NoMixer>(), folder,
+                                  folder + "Quorvel.ini", std::move(arguments), "/"}) {}
+
+    NoDialogs dialogs;
+    ClockRandom random;
+    PrintingReporter errors;
+    SignalAwareReporter reporter;
+    TForm1 form;
 };

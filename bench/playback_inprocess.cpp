@@ -180,19 +180,9 @@ namespace {
 // loop runs for the given time with Timer1 ticking the progress timer.
 void CountSeeks(const char* what, const std::string& clip, int playMs, const std::string& folder) {
     MpvDecoder decoder(folder);
-    NoDialogs dialogs;
-    ClockRandom random;
-    PrintingReporter errors;
-    SignalAwareReporter reporter(errors);
-    TForm1 form({decoder,
-                 dialogs,
-                 random,
-                 reporter,
-                 std::make_shared<NoMixer>(),
-                 folder,
-                 folder + "Quorvel.ini",
-                 {clip},
-                 "/"});
+    BenchPanel panel(decoder, folder, {clip});
+    TForm1& form = panel.form;
+    PrintingReporter& errors = panel.errors;
     form.show();
     int ticks = 0;
     QObject::connect(&form.progressTimer().timer(), &QTimer::timeout, [&ticks] { ++ticks; });

@@ -136,21 +136,11 @@ int main(int argc, char** argv) {
         QApplication app(qtArgc, qtArgv);
 
         NothingDecoder decoder;
-        NoDialogs dialogs;
-        ClockRandom random;
-        PrintingReporter errors;
         const std::string prog = folder.path() + "/prog/";
         fs::create_directories(prog);
-        SignalAwareReporter reporter(errors);
-        TForm1 form({decoder,
-                     dialogs,
-                     random,
-                     reporter,
-                     std::make_shared<NoMixer>(),
-                     prog,
-                     prog + "Quorvel.ini",
-                     {},
-                     "/"});
+        BenchPanel panel(decoder, prog);
+        TForm1& form = panel.form;
+        PrintingReporter& errors = panel.errors;
         form.show();
         LetTheViewCatchUp(form);
 

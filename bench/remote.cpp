@@ -180,19 +180,9 @@ void KeysSection(const Options& o) {
 
     MpvDecoder mpv(prog);
     SeekClock decoder(mpv);
-    NoDialogs dialogs;
-    ClockRandom random;
-    PrintingReporter errors;
-    SignalAwareReporter reporter(errors);
-    TForm1 form({decoder,
-                 dialogs,
-                 random,
-                 reporter,
-                 std::make_shared<NoMixer>(),
-                 prog,
-                 prog + "Quorvel.ini",
-                 {clip},
-                 "/"});
+    BenchPanel panel(decoder, prog, {clip});
+    TForm1& form = panel.form;
+    PrintingReporter& errors = panel.errors;
     form.show();
     PumpFor(3000); // playing, a few seconds in
 

@@ -2,17 +2,9 @@
 
 #include "Log.h"
 #include "RegularFile.h"
+#include "TrimBlanks.h"
 
 namespace {
-
-std::string_view Trim(std::string_view text) {
-    constexpr std::string_view kSpace = " \t\r";
-    const auto first = text.find_first_not_of(kSpace);
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = text.find_last_not_of(kSpace);
-    return text.substr(first, last - first + 1);
-}
 
 std::string_view Unquote(std::string_view value) {
     if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
@@ -26,7 +18,7 @@ std::vector<DecoderOption> ParseDecoderConf(std::string_view text) {
     std::vector<DecoderOption> options;
     while (!text.empty()) {
         const auto end = text.find('\n');
-        const std::string_view line = Trim(text.substr(0, end));
+        const std::string_view line = TrimBlanks(text.substr(0, end));
         text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
         if (line.empty() || line.front() == '#')
             continue;
@@ -35,8 +27,8 @@ std::vector<DecoderOption> ParseDecoderConf(std::string_view text) {
             options.push_back({std::string(line), "yes"});
             continue;
         }
-        options.push_back(
-            {std::string(Trim(line.substr(0, equals))), std::string(Unquote(Trim(line.substr(equals + 1))))});
+        options.push_back({std::string(TrimBlanks(line.substr(0, equals))),
+                           std::string(Unquote(TrimBlanks(line.substr(equals + 1))))});
     }
     return options;
 }

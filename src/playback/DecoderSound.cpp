@@ -2,18 +2,11 @@
 
 #include "AtomicWrite.h"
 #include "RegularFile.h"
+#include "TrimBlanks.h"
 
 #include <charconv>
 
 namespace {
-
-std::string_view Trim(std::string_view text) {
-    constexpr std::string_view kSpace = " \t\r";
-    const auto first = text.find_first_not_of(kSpace);
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
-}
 
 std::optional<std::int32_t> ParseVolume(std::string_view text) {
     std::int32_t value = 0;
@@ -37,13 +30,13 @@ DecoderSound ParseDecoderSound(std::string_view text) {
     DecoderSound sound;
     while (!text.empty()) {
         const auto end = text.find('\n');
-        const std::string_view line = Trim(text.substr(0, end));
+        const std::string_view line = TrimBlanks(text.substr(0, end));
         text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
         const auto equals = line.find('=');
         if (equals == std::string_view::npos)
             continue;
-        const std::string_view name = Trim(line.substr(0, equals));
-        const std::string_view value = Trim(line.substr(equals + 1));
+        const std::string_view name = TrimBlanks(line.substr(0, equals));
+        const std::string_view value = TrimBlanks(line.substr(equals + 1));
         if (name == "volume")
             sound.volume = ParseVolume(value).value_or(DecoderSound{}.volume);
         else if (name == "mute")

@@ -78,8 +78,8 @@ std::int32_t MpvDecoder::currentClipMs() {
 
 void MpvDecoder::playRuns(bool blocking) {
     const std::int32_t startMs = currentClipMs();
-    const RunTimeline::Load spec = timeline.load(clip.file, *clip.runs, startMs / 1000.0);
-    if (!reload(spec.url, spec.options, startMs, blocking))
+    const RunTimeline::Load load = timeline.load(clip.file, *clip.runs, startMs / 1000.0);
+    if (!reload(load.url, load.options, startMs, blocking))
         clip.runs.reset(); // mpv refused the timeline: the file plays on as it is
 }
 

@@ -80,17 +80,17 @@ RunTimeline::Load RunTimeline::load(std::shared_ptr<const ClipFile> file, const 
     ++loads;
     source = std::move(file);
     ranges.clear();
-    Load spec{"edl://", ""};
+    Load timeline{"edl://", ""};
     for (std::size_t k = 0; k < runs.runs().size(); ++k) {
         const ClipRun& run = runs.runs()[k];
         ranges.emplace_back(run.byteBegin, run.byteEnd);
         // Each segment starts where its demuxer's stream starts; only its length is ours.
-        spec.url += (k ? ";" : "") + std::string(kProtocol) + "://" + std::to_string(loads) + "/" +
-                    std::to_string(k) + ",length=" + Seconds(runs.lengthSeconds(k));
+        timeline.url += (k ? ";" : "") + std::string(kProtocol) + "://" + std::to_string(loads) + "/" +
+                        std::to_string(k) + ",length=" + Seconds(runs.lengthSeconds(k));
     }
     // Our own list, read by mpv's timeline reader; the runs inside are program streams and nothing else.
-    spec.options = "demuxer=edl,access-references=yes,demuxer-lavf-format=mpeg";
+    timeline.options = "demuxer=edl,access-references=yes,demuxer-lavf-format=mpeg";
     if (startSeconds > 0)
-        spec.options += ",start=" + Seconds(startSeconds);
-    return spec;
+        timeline.options += ",start=" + Seconds(startSeconds);
+    return timeline;
 }

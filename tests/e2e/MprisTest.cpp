@@ -115,6 +115,15 @@ RunOptions WithEnvironment(const EnvironmentChanges& environment) {
     return options;
 }
 
+// The names of the properties announced, for a failure's message.
+std::string Names(const std::vector<QVariantMap>& changes) {
+    std::string names;
+    for (const QVariantMap& change : changes)
+        for (auto it = change.begin(); it != change.end(); ++it)
+            names += it.key().toStdString() + "=" + it.value().toString().toStdString() + " ";
+    return names;
+}
+
 std::string Lines(const std::vector<std::string>& paths) {
     std::string text;
     for (const auto& p : paths)
@@ -144,16 +153,21 @@ TEST(Mpris, TheDesktopDrivesThePanel) {
     EXPECT_GT(length, 11'500'000);
     EXPECT_LT(length, 12'500'000);
 
-    // While the clip plays on, nothing is announced: the progress tick is no change.
+    // While the clip plays on, the ten progress ticks of a second announce nothing. Only the clip's length
+    // may be announced once more: on a busy machine the scan of its timestamps can end after the start.
     BusWatcher watcher(bus);
     ASSERT_TRUE(watcher.connected());
     ASSERT_TRUE(PumpUntil([&] { return desktop.seconds() >= 1.0; }));
-    EXPECT_TRUE(watcher.changes.empty());
+    EXPECT_LE(watcher.changes.size(), 1u) << Names(watcher.changes);
+    for (const QVariantMap& change : watcher.changes)
+        EXPECT_EQ(change.keys(), QStringList{"Metadata"}) << Names(watcher.changes);
+    const std::size_t beforePause = watcher.changes.size();
 
     ASSERT_EQ(desktop.playerctl({"pause"}).status, 0);
     EXPECT_TRUE(desktop.waitFor({"status"}, "Paused"));
-    ASSERT_TRUE(PumpUntil([&] { return !watcher.changes.empty(); }));
-    EXPECT_EQ(watcher.changes.front(), (QVariantMap{{"PlaybackStatus", "Paused"}}));
+    ASSERT_TRUE(PumpUntil([&] { return watcher.changes.size() > beforePause; }));
+    EXPECT_EQ(watcher.changes[beforePause], (QVariantMap{{"PlaybackStatus", "Paused"}}))
+        << Names(watcher.changes);
 
     desktop.playerctl({"play"});
     EXPECT_TRUE(desktop.waitFor({"status"}, "Playing"));

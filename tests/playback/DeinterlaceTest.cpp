@@ -136,9 +136,9 @@ double StripeStep(double from, double to) {
 ShownFrame SettleAfterSeek(mpv_handle* mpv, const ShownFrame& beforeSeek, std::int32_t seekMs) {
     ShownFrame shown;
     const bool settled = PumpUntil([&] {
-        shown = ShownNow(mpv);
+        shown = NextShown(mpv, beforeSeek);
         return PropertyText(mpv, "seeking") == "no" && shown.time * 1000 > seekMs - 1 &&
-               shown.time * 1000 < seekMs + 100 && shown.picture.pixels != beforeSeek.picture.pixels;
+               shown.time * 1000 < seekMs + 100;
     });
     EXPECT_TRUE(settled) << "the seek to " << seekMs << " ms did not end";
     for (int step = 0; step < 10 && shown.time * 1000 < seekMs + 50; ++step)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <string_view>
+#include <utility>
 
 std::string PropertyText(mpv_handle* mpv, const char* name) {
     char* text = mpv_get_property_string(mpv, name);
@@ -64,18 +65,24 @@ GrayPicture ShownPicture(mpv_handle* mpv) {
     return picture;
 }
 
+// The picture and the time come from separate reads, and while mpv moves (a seek, a step, playing) they
+// change at slightly different moments: a time read before and after the picture must agree.
 ShownFrame ShownNow(mpv_handle* mpv) {
-    return {ShownPicture(mpv), PropertyDouble(mpv, "time-pos").value_or(-1)};
+    const std::optional<double> before = PropertyDouble(mpv, "time-pos");
+    GrayPicture picture = ShownPicture(mpv);
+    const std::optional<double> after = PropertyDouble(mpv, "time-pos");
+    return {std::move(picture), before == after ? after.value_or(-1) : -1};
 }
 
-// The picture and the time come from two reads and change at slightly different moments: both must have
-// moved on.
+// Both must have moved on, and stand still: the same over two reads, so a picture caught while the output
+// was still changing to it is not taken with a time it does not belong to.
 ShownFrame NextShown(mpv_handle* mpv, const ShownFrame& last) {
-    ShownFrame shown;
+    ShownFrame shown, previous;
     const bool changed = PumpUntil([&] {
-        shown = ShownNow(mpv);
+        previous = std::exchange(shown, ShownNow(mpv));
         return !shown.picture.pixels.empty() && shown.picture.pixels != last.picture.pixels &&
-               shown.time != last.time;
+               shown.time != last.time && shown.time >= 0 && shown.time == previous.time &&
+               shown.picture.pixels == previous.picture.pixels;
     });
     EXPECT_TRUE(changed) << "no picture after the one of " << last.time << " s";
     return shown;

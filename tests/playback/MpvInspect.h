@@ -22,11 +22,11 @@ struct ShownFrame {
     double time = 0;
 };
 
-// What the output shows now.
+// What the output shows now; time -1 when the time moved while the picture was taken.
 ShownFrame ShownNow(mpv_handle* mpv);
 
 // Waits until the output shows another picture, of another time, than last (a moving picture changes with
-// every step of its time) and returns it. Fails the test when none comes.
+// every step of its time), and the two stay so over two reads; returns it. Fails the test when none comes.
 ShownFrame NextShown(mpv_handle* mpv, const ShownFrame& last);
 
 // Paused: steps to the next picture and returns it once the output shows it.
