@@ -12,8 +12,6 @@
 #include "BenchPanel.h"
 #include "BenchSupport.h"
 #include "MpvDecoder.h"
-#include "RandomSource.h"
-#include "TForm1.h"
 #include "XServer.h"
 
 #include <QApplication>
@@ -210,19 +208,9 @@ std::vector<double> PlayPanel(bool prepared, const Clips& clips, const TempDir& 
     MpvDecoder mpv(folder);
     TickOnly tickOnly(mpv);
     DecoderControl& decoder = prepared ? static_cast<DecoderControl&>(mpv) : tickOnly;
-    NoDialogs dialogs;
-    ClockRandom random;
-    PrintingReporter errors;
-    SignalAwareReporter reporter(errors);
-    TForm1 form({decoder,
-                 dialogs,
-                 random,
-                 reporter,
-                 std::make_shared<NoMixer>(),
-                 folder,
-                 folder + "Quorvel.ini",
-                 {},
-                 "/"});
+    BenchPanel panel(decoder, folder);
+    TForm1& form = panel.form;
+    SignalAwareReporter& reporter = panel.reporter;
     form.show();
     for (int i = 0; i < kPairs; ++i) {
         form.playlist().append(clips.a);
@@ -247,8 +235,8 @@ std::vector<double> PlayPanel(bool prepared, const Clips& clips, const TempDir& 
     std::vector<double> means = grab.stop();
     std::printf("    (panel run of %.1f s: %zu grabs, %d clips started at the cut with no load)\n",
                 SecondsSince(started), means.size(), mpv.followingStarts());
-    if (errors.count)
-        std::printf("    (%d panel errors)\n", errors.count);
+    if (panel.errors.count)
+        std::printf("    (%d panel errors)\n", panel.errors.count);
     form.close();
     return means;
 }
