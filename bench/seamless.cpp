@@ -11,6 +11,7 @@
 // which frame of A is on the screen; clip B is flat white. See bench/README.md.
 #include "BenchPanel.h"
 #include "BenchSupport.h"
+#include "ForwardingDecoder.h"
 #include "MpvDecoder.h"
 #include "XServer.h"
 
@@ -162,33 +163,12 @@ Figures Analyse(const std::vector<double>& means, double cutMs) {
 }
 
 // The panel's decoder with nothing prepared ahead: every end is the tick's, and every start a load.
-class TickOnly final : public DecoderControl {
+class TickOnly final : public ForwardingDecoder {
 public:
-    explicit TickOnly(MpvDecoder& real) : mpv(real) {}
-    void setInputFileName(const std::string& path) override { mpv.setInputFileName(path); }
-    std::string InputFileName() const override { return mpv.InputFileName(); }
-    std::int32_t Duration() override { return mpv.Duration(); }
-    std::int32_t Position() override { return mpv.Position(); }
-    void setPosition(std::int32_t ms) override { mpv.setPosition(ms); }
-    bool AutoRepeat() override { return mpv.AutoRepeat(); }
-    void setAutoRepeat(bool on) override { mpv.setAutoRepeat(on); }
-    VideoOutput VideoOutputDevice() const override { return mpv.VideoOutputDevice(); }
-    void setVideoOutputDevice(VideoOutput device) override { mpv.setVideoOutputDevice(device); }
-    void DeviceStartUp() override { mpv.DeviceStartUp(); }
-    void DeviceShutDown() override { mpv.DeviceShutDown(); }
-    std::int32_t DeviceGetVolume() override { return mpv.DeviceGetVolume(); }
-    void DeviceSetVolume(std::int32_t volume) override { mpv.DeviceSetVolume(volume); }
-    std::int16_t DeviceGetMute() override { return mpv.DeviceGetMute(); }
-    void DeviceSetMute(std::int16_t mute) override { mpv.DeviceSetMute(mute); }
-    void PlayerRun() override { mpv.PlayerRun(); }
-    void PlayerPause() override { mpv.PlayerPause(); }
-    void PlayerStop() override { mpv.PlayerStop(); }
+    using ForwardingDecoder::ForwardingDecoder;
     void setFollowing(std::optional<FollowingClip>) override {}
     bool endsClipItself() override { return false; }
     void setEvents(DecoderEvents*) override {}
-
-private:
-    MpvDecoder& mpv;
 };
 
 void RunFor(int ms) {

@@ -52,6 +52,26 @@ protected:
         playlist.select(0);
         Guarded(errors, [this] { transport.BtPlayClick(); });
     }
+    // Plays entries from the first in list play with list repeat until the transport stops on the entry
+    // stopsOn, which cannot be played: one error naming it, Stopped there, and nothing skips on.
+    void expectOneErrorAndStop(const std::vector<std::string>& entries, int stopsOn) {
+        const std::string& path = entries[static_cast<std::size_t>(stopsOn)];
+        transport.setListPlayFlags(true, true);
+        progress.setChomboMs(300);
+        errors.shown.clear();
+        playlist.clear();
+        for (const std::string& entry : entries)
+            playlist.append(entry);
+        playlist.select(0);
+        Guarded(errors, [this] { transport.BtPlayClick(); });
+        ASSERT_TRUE(PumpUntil([&] { return !transport.IsPlaying(); })) << path;
+        PumpFor(500); // time for ticks that would skip on to the next entry
+        ASSERT_EQ(errors.shown.size(), 1u) << path;
+        EXPECT_NE(errors.shown.front().find(path), std::string::npos) << errors.shown.front();
+        EXPECT_FALSE(progress.running()) << path;
+        EXPECT_EQ(w.shown(), "stop") << path;
+        EXPECT_EQ(playlist.selected(), stopsOn) << path;
+    }
     bool barMaximumNear(std::int32_t ms) const { return std::abs(w.SeekBar.maximum() - ms) <= 100; }
 };
 
@@ -225,49 +245,16 @@ TEST_F(RealBackend, ListRepeatPlaysOnWithNoLoadBetweenClips) {
 // A middle clip that cannot be played, whether its file cannot be read ahead or mpv cannot open it: one
 // error naming it, and the transport stopped on it.
 TEST_F(RealBackend, FailingMiddleClipStopsOnce) {
-    const std::string paths[] = {folder.file("missing.mpg"),
-                                 folder.write("text.mpg", "this is not an MPEG stream\n")};
-    transport.setListPlayFlags(true, true);
-    progress.setChomboMs(300);
-    for (const std::string& path : paths) {
-        errors.shown.clear();
-        playlist.clear();
-        playlist.append(ClipPath("short1.mpg"));
-        playlist.append(path);
-        playlist.append(ClipPath("short2.mpg"));
-        playlist.select(0);
-        Guarded(errors, [this] { transport.BtPlayClick(); });
-        ASSERT_TRUE(PumpUntil([&] { return !transport.IsPlaying(); })) << path;
-        PumpFor(300); // time for ticks that would skip on to the next entry
-        ASSERT_EQ(errors.shown.size(), 1u) << path;
-        EXPECT_NE(errors.shown.front().find(path), std::string::npos) << errors.shown.front();
-        EXPECT_FALSE(progress.running()) << path;
-        EXPECT_EQ(w.shown(), "stop") << path;
-        EXPECT_EQ(playlist.selected(), 1) << path;
-    }
+    for (const std::string& path :
+         {folder.file("missing.mpg"), folder.write("text.mpg", "this is not an MPEG stream\n")})
+        expectOneErrorAndStop({ClipPath("short1.mpg"), path, ClipPath("short2.mpg")}, 1);
 }
 
 // Files that are no clips: one error naming the file, Stopped, and list play does not skip on.
 TEST_F(RealBackend, UnplayableFileStopsWithOneError) {
-    const std::string paths[] = {folder.file("missing.mpg"), folder.write("empty.mpg", ""),
-                                 folder.write("text.mpg", "this is not an MPEG stream\n")};
-    transport.setListPlayFlags(true, true);
-    progress.setChomboMs(300);
-    for (const std::string& path : paths) {
-        errors.shown.clear();
-        playlist.clear();
-        playlist.append(path);
-        playlist.append(ClipPath("short1.mpg"));
-        playlist.select(0);
-        Guarded(errors, [this] { transport.BtPlayClick(); });
-        PumpFor(500); // time for ticks that would skip on to the next entry
-        ASSERT_EQ(errors.shown.size(), 1u) << path;
-        EXPECT_NE(errors.shown.front().find(path), std::string::npos) << errors.shown.front();
-        EXPECT_FALSE(transport.IsPlaying()) << path;
-        EXPECT_FALSE(progress.running()) << path;
-        EXPECT_EQ(w.shown(), "stop") << path;
-        EXPECT_EQ(playlist.selected(), 0) << path;
-    }
+    for (const std::string& path : {folder.file("missing.mpg"), folder.write("empty.mpg", ""),
+                                    folder.write("text.mpg", "this is not an MPEG stream\n")})
+        expectOneErrorAndStop({path, ClipPath("short1.mpg")}, 0);
 }
 
 } // namespace
