@@ -113,6 +113,7 @@ struct Figures {
     std::vector<double> gapsMs;
     std::vector<double> cutErrorsMs; // the end of A's last frame less the cut; 0 to 40 is on the frame
     int blackPictures = 0;           // grabbed between the two clips
+    int rewinds = 0;                 // transitions that showed an earlier frame of A before B
     std::vector<double> lastFrames;
 };
 
@@ -134,29 +135,35 @@ Figures Analyse(const std::vector<double>& means, double cutMs) {
     }
     // A's grey as grabbed: lum 40 + 3 a frame, stretched from video range (16 to 235) to 0 to 255.
     constexpr double kFrameZero = (40 - 16) * 255.0 / 219, kStep = 3 * 255.0 / 219;
-    const double step = kStep;
-    std::size_t lastNew = 0;
-    bool inA = false;
+    std::size_t lastNew = 0; // where A's latest frame so far first showed
+    double latest = 0;       // its grey
+    bool inA = false, wentBack = false;
     int blacks = 0;
     for (std::size_t i = 0; i < means.size(); ++i) {
         const Shows s = Classify(means[i]);
         if (s == Shows::A) {
-            if (!inA) {
-                inA = true;
+            if (!inA || means[i] > latest + kStep / 2) { // a new frame of A
                 lastNew = i;
-            } else if (std::abs(means[i] - means[i - 1]) > step / 2) {
-                lastNew = i;
+                latest = means[i];
+                wentBack = false;
+                blacks = 0;
+            } else if (means[i] < latest - kStep / 2) { // an earlier frame of A again (a rewind)
+                wentBack = true;
             }
-            blacks = 0;
+            inA = true;
         } else if (s == Shows::Black) {
             ++blacks;
         } else if (inA) { // the first picture of B after A
             inA = false;
             f.gapsMs.push_back(static_cast<double>(i - lastNew) * 1000.0 / kGrabRate);
-            const double frame = std::round((means[lastNew] - kFrameZero) / step);
+            const double frame = std::round((latest - kFrameZero) / kStep);
             f.lastFrames.push_back(frame);
             f.cutErrorsMs.push_back((frame + 1) * kFrameMs - cutMs);
             f.blackPictures += blacks;
+            f.rewinds += wentBack ? 1 : 0;
+            blacks = 0;
+        } else {
+            blacks = 0;
         }
     }
     return f;
@@ -258,11 +265,12 @@ void Print(const char* name, const std::vector<Figures>& runs) {
         all.cutErrorsMs.insert(all.cutErrorsMs.end(), f.cutErrorsMs.begin(), f.cutErrorsMs.end());
         all.lastFrames.insert(all.lastFrames.end(), f.lastFrames.begin(), f.lastFrames.end());
         all.blackPictures += f.blackPictures;
+        all.rewinds += f.rewinds;
     }
     std::printf("  %-34s transitions %2zu  gap median %5.0f ms, worst %5.0f ms  cut error median %+5.0f ms, "
-                "worst %5.0f ms  black pictures %d\n",
+                "worst %5.0f ms  black pictures %d  A shown going back %d\n",
                 name, all.gapsMs.size(), Median(all.gapsMs), Worst(all.gapsMs), Median(all.cutErrorsMs),
-                Worst(all.cutErrorsMs), all.blackPictures);
+                Worst(all.cutErrorsMs), all.blackPictures, all.rewinds);
     std::printf("    gaps:");
     for (double g : all.gapsMs)
         std::printf(" %.0f", g);
