@@ -50,6 +50,9 @@ public:
     void PlayerRun() override {}
     void PlayerPause() override {}
     void PlayerStop() override {}
+    void setFollowing(std::optional<FollowingClip>) override {}
+    bool endsClipItself() override { return false; }
+    void setEvents(DecoderEvents*) override {}
 
 private:
     std::string name;

@@ -6,6 +6,7 @@
 // With no section named both run (about 4.5 minutes); see bench/README.md for what each prints.
 #include "BenchPanel.h"
 #include "BenchSupport.h"
+#include "ForwardingDecoder.h"
 #include "MpvDecoder.h"
 #include "ProcessTimer.h"
 #include "RandomSource.h"
@@ -114,37 +115,17 @@ void IdleSection(const Options& o) {
 using Clock = BenchClock;
 
 // The decoder as the panel sees it, noting the moment the real decoder has sent a seek on to mpv.
-class SeekClock final : public DecoderControl {
+class SeekClock final : public ForwardingDecoder {
 public:
-    explicit SeekClock(MpvDecoder& real) : mpv(real) {}
+    using ForwardingDecoder::ForwardingDecoder;
     std::optional<Clock::time_point> seekSent;
 
-    void setInputFileName(const std::string& path) override { mpv.setInputFileName(path); }
-    std::string InputFileName() const override { return mpv.InputFileName(); }
-    std::int32_t Duration() override { return mpv.Duration(); }
-    std::int32_t Position() override { return mpv.Position(); }
     void setPosition(std::int32_t ms) override {
         const int before = mpv.seeksIssued();
         mpv.setPosition(ms);
         if (mpv.seeksIssued() != before && !seekSent)
             seekSent = Clock::now();
     }
-    bool AutoRepeat() override { return mpv.AutoRepeat(); }
-    void setAutoRepeat(bool on) override { mpv.setAutoRepeat(on); }
-    VideoOutput VideoOutputDevice() const override { return mpv.VideoOutputDevice(); }
-    void setVideoOutputDevice(VideoOutput device) override { mpv.setVideoOutputDevice(device); }
-    void DeviceStartUp() override { mpv.DeviceStartUp(); }
-    void DeviceShutDown() override { mpv.DeviceShutDown(); }
-    std::int32_t DeviceGetVolume() override { return mpv.DeviceGetVolume(); }
-    void DeviceSetVolume(std::int32_t volume) override { mpv.DeviceSetVolume(volume); }
-    std::int16_t DeviceGetMute() override { return mpv.DeviceGetMute(); }
-    void DeviceSetMute(std::int16_t mute) override { mpv.DeviceSetMute(mute); }
-    void PlayerRun() override { mpv.PlayerRun(); }
-    void PlayerPause() override { mpv.PlayerPause(); }
-    void PlayerStop() override { mpv.PlayerStop(); }
-
-private:
-    MpvDecoder& mpv;
 };
 
 void PumpFor(int ms) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -21,6 +22,31 @@ public:
 enum class VideoOutput : int {
     Computer = 49,   // a normal window on the primary screen
     Television = 50, // full screen on the TV screen
+};
+
+// What follows the clip that plays, told to the decoder ahead of the clip's end so that it can go on at the
+// very moment the clip ends: the next clip's first picture right after the last one of this clip.
+struct FollowingClip {
+    // The clip that plays ends this long before its Duration: the end-of-clip margin, above 0.
+    std::int32_t marginMs = 0;
+    // The clip that starts at that moment, as InputFileName would name it; empty: the clip holds its last
+    // picture there.
+    std::string path;
+
+    bool operator==(const FollowingClip&) const = default;
+};
+
+// What the decoder tells about the prepared end of a clip. Called on the GUI thread from the event loop,
+// never from inside a call of the DecoderControl below.
+class DecoderEvents {
+public:
+    virtual ~DecoderEvents() = default;
+    // The clip reached its cut and holds its last picture there: either nothing was to follow it, or the clip
+    // that was could not be started in time. What the end leads to is the receiver's to do.
+    virtual void CutReached() = 0;
+    // The prepared clip plays from its first picture on, started at the cut: InputFileName names it, Duration
+    // and Position are its own. Nothing is prepared to follow it yet.
+    virtual void FollowingStarted() = 0;
 };
 
 // The player the panel drives. Times are signed 32-bit milliseconds. Operations that the panel relies on
@@ -72,4 +98,16 @@ public:
     virtual void PlayerPause() = 0;
     // Returns at once; the clip is closed.
     virtual void PlayerStop() = 0;
+
+    // Prepares the end of the clip that plays; nullopt: nothing is prepared. A new clip, a stop and the end
+    // itself drop what was prepared. Once the clip's length is final, and unless the decoder repeats the clip
+    // itself, the decoder cuts it at Duration less the margin, to the frame, and starts the following clip
+    // there or holds; the events say which. Returns at once and never throws: what cannot be prepared is
+    // left to the progress timer, as if nothing had been.
+    virtual void setFollowing(std::optional<FollowingClip> following) = 0;
+    // Whether the decoder ends the clip that plays itself, at the cut prepared for it (or has just done so
+    // and is about to tell): the progress timer then leaves that end alone.
+    virtual bool endsClipItself() = 0;
+    // Where the events go; nullptr: nowhere.
+    virtual void setEvents(DecoderEvents* events) = 0;
 };

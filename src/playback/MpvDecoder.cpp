@@ -57,6 +57,10 @@ constexpr FixedOption kFixedOptions[] = {
     // An exact seek in a program stream starts decoding at the first keyframe the demuxer finds after its
     // seek point, up to a GOP late; starting a second earlier covers GOPs of up to about a second.
     {"hr-seek-demuxer-offset", "1.0", true},
+    // The clip prepared to follow is opened while the one before plays out, so its first picture comes on
+    // time; the sound of the two joins without a new start of the output.
+    {"prefetch-playlist", "yes", true},
+    {"gapless-audio", "weak", true},
 };
 
 constexpr auto kLoadTimeout = 10s;
@@ -193,7 +197,8 @@ void MpvDecoder::DeviceShutDown() {
         return;
     saveSound();
     mpv_set_wakeup_callback(handle.get(), nullptr, nullptr);
-    scan.reset();   // stopped and joined first: it queues its news onto the pump
+    scan.reset(); // stopped and joined first: it queues its news onto the pump
+    dropFollowing();
     pump.reset();   // drops drains still queued
     window.reset(); // frees the render context, with its GL context current, before the handle goes
     handle.reset();
@@ -215,6 +220,7 @@ void MpvDecoder::PlayerRun() {
 // meanwhile. Our scan of the file runs alongside and may tell the length, or the runs, later.
 void MpvDecoder::loadBlocking() {
     mpv_handle* mpv = requireHandle();
+    dropFollowing(); // "replace" clears mpv's playlist of the clip prepared to follow
     closeClip();
     positionUnloaded = 0;
     const std::string path = inputFileName;
@@ -301,6 +307,7 @@ void MpvDecoder::PlayerPause() {
 void MpvDecoder::PlayerStop() {
     const char* args[] = {"stop", nullptr};
     const int error = mpv_command(requireHandle(), args);
+    dropFollowing();
     closeClip();
     positionUnloaded = 0;
     if (error < 0)
@@ -312,9 +319,12 @@ void MpvDecoder::setAutoRepeat(bool on) {
     if (const int error = mpv_set_property_string(requireHandle(), kLoopFile, value); error < 0)
         throw DecoderError(std::string(kLoopFile) + ": " + mpv_error_string(error));
     waitBlocking([&] { return looping == on; }, Clock::now() + kEchoTimeout);
+    refreshCut(); // a clip that repeats has no cut
 }
 
 std::int32_t MpvDecoder::Duration() {
+    if (heldEnd)
+        return heldEnd->second;
     if (!hasClip())
         return 0;
     std::optional<std::int64_t> ours = clip.scannedMs ? clip.scannedMs : clip.estimatedMs;
@@ -327,6 +337,8 @@ std::int32_t MpvDecoder::Duration() {
 }
 
 std::int32_t MpvDecoder::Position() {
+    if (heldEnd)
+        return heldEnd->first;
     if (!hasClip())
         return positionUnloaded;
     std::int32_t value = 0;
@@ -337,8 +349,8 @@ std::int32_t MpvDecoder::Position() {
     } else {
         lastSeekTarget.reset();
         const std::int32_t length = Duration();
-        if (clip.stage == Stage::Ended || clip.eof)
-            value = length; // the seek bar reaches its end
+        if (clip.stage == Stage::Ended || clip.eof) // the seek bar reaches the end, or the cut
+            value = cut && cut->entryId == clip.entryId ? cut->atMs : length;
         else
             value = Milliseconds(clip.timePos.value_or(0));
         if (length > 0)
@@ -349,6 +361,8 @@ std::int32_t MpvDecoder::Position() {
 }
 
 void MpvDecoder::setPosition(std::int32_t ms) {
+    if (heldEnd) // the panel still shows the clip before at its cut: nothing of it is the new clip's
+        return;
     if (!hasClip()) {
         positionUnloaded = ms;
         return;

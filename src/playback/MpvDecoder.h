@@ -56,6 +56,9 @@ public:
     void PlayerRun() override;
     void PlayerPause() override;
     void PlayerStop() override;
+    void setFollowing(std::optional<FollowingClip> following) override;
+    bool endsClipItself() override;
+    void setEvents(DecoderEvents* receiver) override { events = receiver; }
 
     // The panel: keys pressed in the video window go to its key handling.
     void setKeyTarget(QWidget* target);
@@ -63,6 +66,8 @@ public:
     int seeksIssued() const { return seekCount; }
     // Whether the last seek has yet to land (Position reports its target meanwhile); for tests.
     bool seekInFlight() { return seek.inFlight(Clock::now()); }
+    // Clips started at the cut of the clip before, with no load of their own; for tests and benchmarks.
+    int followingStarts() const { return followingCount; }
     // libmpv itself, for tests and benchmarks that read back what it chose (filters, rates, pictures).
     mpv_handle* mpvForInspection() const { return handle.get(); }
 
@@ -79,6 +84,12 @@ private:
         bool elementary = false;              // an MPEG elementary video stream: its length is our scan's
         bool program = false;                 // an MPEG program stream: its length is its runs'
         bool durationReported = false;
+        bool followed = false; // started by mpv at the cut of the clip before, its scan already done
+        // mpv plays it: its first picture is out and the next on its way (or it holds, paused). Until then
+        // mpv's core may wait on our window, which draws that picture on the GUI thread.
+        bool restarted = false;
+        std::optional<double> restartPos; // time-pos as playback began
+        bool settled = false;
         std::optional<double> timePos;
         std::optional<double> mpvDuration;
         bool eof = false;
@@ -121,10 +132,25 @@ private:
     void reloadFailed(const std::string& reason);
     std::int32_t currentClipMs();
 
+    // The cut at the end of the clip and the clip that follows it in mpv's own playlist
+    // (MpvDecoderFollowing.cpp).
+    bool lengthFinal() const;
+    void updateCut();
+    void refreshCut() noexcept;
+    void clearNext();
+    void armCut(std::int32_t atMs, bool withNext);
+    void dropFollowing();
+    void prepareNext(const std::string& path);
+    bool nextReady() const;
+    void takeOverNext();
+    void noticeEnds();
+    void tell(void (DecoderEvents::*what)());
+
     // Events (MpvDecoderEvents.cpp).
     static void onWakeup(void* self);
     void drainEvents() noexcept;
     void handleEvent(const mpv_event& event);
+    void dispatchEvent(const mpv_event& event);
     void handleEndFile(const mpv_event_end_file& end);
     void handleFileLoaded();
     void handlePropertyChange(std::uint64_t id, const mpv_event_property& property);
@@ -154,6 +180,32 @@ private:
     std::optional<std::int32_t> lastSeekTarget; // until Position() has reported where that seek landed
     std::int32_t positionUnloaded = 0;          // written while no clip is loaded
     int seekCount = 0;
+
+    // What follows the clip: as set, the next clip's file read ahead (its scan too, so its length is known
+    // when it starts), and what mpv was told: the clip's end ("end" of its playlist entry) and the entry
+    // appended after it.
+    struct NextFile {
+        std::string path;
+        std::shared_ptr<const ClipFile> file; // null: it cannot be opened, and a load will say why
+        std::unique_ptr<ClipScan> scan;
+        bool scanned = false;
+        std::int64_t entryId = -1; // once appended to mpv's playlist
+    };
+    struct Cut {
+        std::int64_t entryId = -1; // of the clip it ends
+        std::int32_t atMs = 0;
+        bool withNext = false;
+    };
+    DecoderEvents* events = nullptr;
+    std::optional<FollowingClip> following;
+    std::optional<NextFile> nextFile;
+    std::optional<Cut> cut;
+    bool switching = false;            // mpv went on to the next entry; the panel is told once it is loaded
+    std::optional<std::uint64_t> told; // the generation an event is queued for
+    // From the switch until the panel is told: the clip before as it ended (position at its cut, length).
+    std::optional<std::pair<std::int32_t, std::int32_t>> heldEnd;
+    std::uint64_t nextScans = 0; // tells a scan of an earlier next clip from the current one's
+    int followingCount = 0;
 
     bool paused = false;  // mpv's "pause", as mpv reported it
     bool looping = false; // mpv's "loop-file" is not "no", as mpv reported it

@@ -1,6 +1,7 @@
 // The decoder's side of mpv's event stream: the wakeup callback, the drain, and the handling of each event.
 #include "MpvDecoder.h"
 
+#include "ClipScan.h"
 #include "Log.h"
 #include "MpvNames.h"
 #include "VideoWindow.h"
@@ -87,6 +88,12 @@ bool MpvDecoder::waitBlocking(const std::function<bool()>& done, Clock::time_poi
 }
 
 void MpvDecoder::handleEvent(const mpv_event& event) {
+    dispatchEvent(event);
+    noticeEnds();
+    refreshCut();
+}
+
+void MpvDecoder::dispatchEvent(const mpv_event& event) {
     switch (event.event_id) {
     case MPV_EVENT_NONE:
     case MPV_EVENT_SHUTDOWN: // only a quit command would end mpv's core, and nothing of ours sends one
@@ -104,6 +111,8 @@ void MpvDecoder::handleEvent(const mpv_event& event) {
         return;
     case MPV_EVENT_START_FILE:
         startedEntryId = static_cast<const mpv_event_start_file*>(event.data)->playlist_entry_id;
+        if (nextFile && nextFile->entryId == startedEntryId && cut && cut->withNext)
+            takeOverNext();
         if (clip.stage == Stage::Loading && clip.entryId < 0) // a libmpv that does not name the entry
             clip.entryId = startedEntryId;
         return;
@@ -119,6 +128,10 @@ void MpvDecoder::handleEvent(const mpv_event& event) {
         return;
     case MPV_EVENT_PLAYBACK_RESTART:
         seek.playbackRestarted();
+        if (clip.stage == Stage::Loaded && !clip.restarted) {
+            clip.restarted = true;
+            clip.restartPos = clip.timePos;
+        }
         return;
     case MPV_EVENT_PROPERTY_CHANGE:
         handlePropertyChange(event.reply_userdata, *static_cast<const mpv_event_property*>(event.data));
@@ -162,6 +175,14 @@ void MpvDecoder::handleFileLoaded() {
         issueSeek(*std::exchange(clip.seekAfterReload, std::nullopt));
     if (reloaded)
         return; // the same clip, only played another way
+    if (clip.followed) {
+        // Its kind is our scan's: mpv is about to show its first picture, which our window draws, so a call
+        // that waits on mpv's core now would hold that picture back.
+        clip.elementary = scan->elementaryLengthMs().has_value();
+        clip.program = scan->programRuns().has_value();
+        applyScan(false);
+        return;
+    }
     char* format = mpv_get_property_string(handle.get(), mpvname::kFileFormat);
     clip.elementary = format && std::string_view(format) == mpvname::kElementaryVideoFormat;
     clip.program = format && std::string_view(format) == mpvname::kProgramStreamFormat;
@@ -184,6 +205,8 @@ void MpvDecoder::handlePropertyChange(std::uint64_t id, const mpv_event_property
     case observe::ClipProperty::TimePos:
         clip.timePos = DoubleValue(property);
         if (clip.timePos) {
+            if (clip.restarted && clip.timePos > clip.restartPos.value_or(-1))
+                clip.settled = true;
             clip.standInMs.reset(); // a replaced clip tells its position again
             seek.positionReported(*clip.timePos, seekStandIn());
         }

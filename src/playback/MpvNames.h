@@ -20,12 +20,15 @@ constexpr const char* kFsScreen = "fs-screen";
 // decoder.conf's own meaning: see Deinterlace.h. mpv's option of that name is never set.
 constexpr const char* kDeinterlace = "deinterlace";
 constexpr const char* kVideoFilters = "vf";
+// Where the entry that plays ends, for it alone: a later entry starts with the global value again.
+constexpr const char* kFileLocalEnd = "file-local-options/end";
 
 constexpr const char* kElementaryVideoFormat = "mpegvideo";
 constexpr const char* kProgramStreamFormat =
     "mpeg"; // libavformat's name for MPEG-1 system and MPEG-2 program streams
 constexpr const char* kLoopForever = "inf";
 constexpr const char* kNo = "no";
+constexpr const char* kNone = "none";
 constexpr const char* kNullOutput = "null";
 constexpr const char* kEmbeddedOutput = "libmpv";
 

@@ -247,26 +247,24 @@ void VideoWindow::onMpvUpdate(void* self) {
         QMetaObject::invokeMethod(window, &VideoWindow::frameWanted, Qt::QueuedConnection);
 }
 
+// A frame mpv has ready is drawn at once: waiting for the window's next update request would hold it back by
+// Qt's pacing of updates, which shows most where one clip follows another and each frame counts.
 void VideoWindow::frameWanted() {
-    drawOrSkip(false);
+    drawOrSkip();
 }
 
 void VideoWindow::serviceFrame() {
-    drawOrSkip(true);
+    drawOrSkip();
 }
 
 // A frame that nobody draws holds mpv's video output up, so a hidden window still takes each frame, unseen.
-// With the event loop running a shown frame waits for the window's next update; during the decoder's
-// blocking waits it is drawn and shown here.
-void VideoWindow::drawOrSkip(bool drawNow) {
+// From the event loop, or during the decoder's blocking waits, when the event loop does not run.
+void VideoWindow::drawOrSkip() {
     if (!framePending.exchange(false) || !render)
         return;
     if (!(mpv_render_context_update(render.get()) & MPV_RENDER_UPDATE_FRAME))
         return;
-    const bool seen = isVisible() && isExposed();
-    if (seen && !drawNow)
-        requestUpdate();
-    else if (seen)
+    if (isVisible() && isExposed())
         present();
     else if (gl->makeCurrent(this))
         renderFrame(true);

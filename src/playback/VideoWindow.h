@@ -64,7 +64,7 @@ private:
     static void onMpvUpdate(void* self); // called on one of mpv's threads
     void startRenderer();
     void frameWanted();
-    void drawOrSkip(bool drawNow);
+    void drawOrSkip();
     void present();
     void renderFrame(bool skip);
 

@@ -12,6 +12,7 @@ void Playlist::select(int index) {
     selection = next;
     if (listener)
         listener->selectionChanged(selection);
+    changed();
 }
 
 void Playlist::append(std::string path) {
@@ -19,6 +20,7 @@ void Playlist::append(std::string path) {
     fullPaths.push_back(std::move(path));
     if (listener)
         listener->entriesAppended(count() - 1, count() - 1);
+    changed();
 }
 
 void Playlist::append(std::vector<std::string> newPaths) {
@@ -37,6 +39,7 @@ void Playlist::append(std::vector<std::string> newPaths) {
     }
     if (listener)
         listener->entriesAppended(first, count() - 1);
+    changed();
 }
 
 void Playlist::selectAfterIntake() {
@@ -74,6 +77,7 @@ bool Playlist::deleteSelected() {
         // have moved its own selection when the row went.
         listener->selectionChanged(selection);
     }
+    changed();
     return true;
 }
 
@@ -88,6 +92,7 @@ bool Playlist::clear() {
         if (wasSelected)
             listener->selectionChanged(selection);
     }
+    changed();
     return true;
 }
 
@@ -112,4 +117,10 @@ void Playlist::swapSelected(int other) {
         listener->entriesSwapped(from, other);
         listener->selectionChanged(selection);
     }
+    changed();
+}
+
+void Playlist::changed() const {
+    if (changeHook)
+        changeHook();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,12 +50,17 @@ public:
     void stepPrevious();
 
     void setListener(PlaylistListener* l) { listener = l; }
+    // Runs after every change of the entries or of the selection, whoever made it, once the change is made
+    // (the transport keeps what follows the playing clip up to date with it); empty: none.
+    void setChangeHook(std::function<void()> hook) { changeHook = std::move(hook); }
 
 private:
     void swapSelected(int other);
+    void changed() const;
 
     std::vector<std::string> fullPaths;
     std::vector<std::string> fileNames;
     int selection = -1;
     PlaylistListener* listener = nullptr;
+    std::function<void()> changeHook;
 };

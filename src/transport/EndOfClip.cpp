@@ -10,3 +10,28 @@ ClipEnd ClipEndOutcome(bool listPlayOn, bool listRepeatOn) {
         return ClipEnd::Stop;
     return listRepeatOn ? ClipEnd::NextWrapping : ClipEnd::NextUntilLast;
 }
+
+int NextEntry(int selected, int count) {
+    if (count <= 0)
+        return -1;
+    return selected < 0 || selected + 1 >= count ? 0 : selected + 1;
+}
+
+ClipEndPlan PlanClipEnd(const ClipEndState& s) {
+    using Kind = ClipEndPlan::Kind;
+    if (!s.playing || s.chomboMs <= 0)
+        return {};
+    const int next = NextEntry(s.selected, s.count);
+    const ClipEndPlan start = s.randomOn ? ClipEndPlan{Kind::RandomNext, -1} : ClipEndPlan{Kind::Next, next};
+    switch (ClipEndOutcome(s.listPlayOn, s.listRepeatOn)) {
+    case ClipEnd::Stop:
+        return {Kind::Hold, -1};
+    case ClipEnd::NextWrapping:
+        // The step then a start, which in an empty list starts nothing.
+        return s.count > 0 ? start : ClipEndPlan{Kind::Hold, -1};
+    case ClipEnd::NextUntilLast:
+        // The list order decides whether to go on, even when the start itself is a random pick.
+        return s.selected < next ? start : ClipEndPlan{Kind::Hold, -1};
+    }
+    return {};
+}

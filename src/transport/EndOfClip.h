@@ -16,3 +16,31 @@ enum class ClipEnd {
 };
 
 ClipEnd ClipEndOutcome(bool listPlayOn, bool listRepeatOn);
+
+// What the end of the clip that plays will lead to, worked out ahead by the same rules, so that the decoder
+// can be told before the end comes.
+struct ClipEndPlan {
+    enum class Kind {
+        Nothing,    // no end is ever reached: not playing, or a margin of 0 or less
+        Hold,       // the rules start no clip (list play off, the list's end, an empty list): hold at the cut
+        Next,       // the rules start entry
+        RandomNext, // the rules start a random pick
+    };
+    Kind kind = Kind::Nothing;
+    int entry = -1; // for Next
+
+    bool operator==(const ClipEndPlan&) const = default;
+};
+
+struct ClipEndState {
+    bool playing = false;
+    std::int32_t chomboMs = 0;
+    bool listPlayOn = false, listRepeatOn = false, randomOn = false;
+    int selected = -1, count = 0;
+};
+
+ClipEndPlan PlanClipEnd(const ClipEndState& state);
+
+// The entry the next step selects from selected in a list of count entries: the one after it, the first
+// after the last or after none; -1 in an empty list.
+int NextEntry(int selected, int count);

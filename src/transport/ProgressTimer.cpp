@@ -9,11 +9,16 @@
 #include <algorithm>
 
 ProgressTimer::ProgressTimer(Transport& transport_, DecoderControl& decoder_, Playlist& playlist_,
-                             QLabel& lTime_, ErrorReporter& errors)
-    : transport(transport_), decoder(decoder_), playlist(playlist_), lTime(lTime_) {
+                             QLabel& lTime_, ErrorReporter& errors_)
+    : transport(transport_), decoder(decoder_), playlist(playlist_), lTime(lTime_), errors(errors_),
+      next(transport_, decoder_, playlist_, *this, errors_) {
     Timer1.setInterval(100);
-    QObject::connect(&Timer1, &QTimer::timeout,
-                     [this, &errors] { Guarded(errors, [this] { Timer1Timer(); }); });
+    QObject::connect(&Timer1, &QTimer::timeout, [this] { Guarded(errors, [this] { Timer1Timer(); }); });
+}
+
+void ProgressTimer::setChomboMs(std::int32_t ms) {
+    chomboMs = ms;
+    next.refresh();
 }
 
 void ProgressTimer::Timer1Timer() {
@@ -30,7 +35,32 @@ void ProgressTimer::Timer1Timer() {
     }
 }
 
+void ProgressTimer::endAtCut() {
+    Guarded(errors, [this] {
+        if (!transport.IsPlaying())
+            return;
+        try {
+            follow();
+            endClip();
+        } catch (...) {
+            if (transport.IsPlaying())
+                transport.stopAfterFailure();
+            throw;
+        }
+    });
+}
+
 void ProgressTimer::tick() {
+    follow();
+    // The decoder's own cut ends the clip to the frame; the tick is only for the ends it does not make.
+    const SeekBarLink& bar = transport.seekBar();
+    if (PastEndMargin(bar.position(), bar.maximum(), chomboMs) && !decoder.AutoRepeat() &&
+        !decoder.endsClipItself())
+        endClip();
+}
+
+// The time in lTime and the bar on the decoder's position.
+void ProgressTimer::follow() {
     const std::int32_t position = decoder.Position();
     const std::int32_t duration = decoder.Duration();
     const QString text = QString::fromStdString(FormatClipTime(position) + "/" + FormatClipTime(duration));
@@ -44,11 +74,11 @@ void ProgressTimer::tick() {
         transport.fitSeekBar(duration);
     // The bar's write-back of the decoder's own position is no seek.
     bar.setPosition(position);
-    if (PastEndMargin(bar.position(), bar.maximum(), chomboMs) && !decoder.AutoRepeat())
-        endClip();
 }
 
 void ProgressTimer::endClip() {
+    // One change of the transport, told once it is complete.
+    const Transport::Changes changes(transport);
     switch (ClipEndOutcome(transport.ListPlayOn(), transport.ListRepeatOn())) {
     case ClipEnd::Stop:
         stopAtStart();

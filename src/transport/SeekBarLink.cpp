@@ -31,6 +31,14 @@ void SeekBarLink::setMaximum(int value) {
     programMove([&] { bar.setMaximum(value); });
 }
 
+void SeekBarLink::setQuietly(int position, int maximum) {
+    const bool outer = std::exchange(quiet, true);
+    bar.setValue(0);
+    bar.setRange(0, maximum);
+    bar.setValue(position);
+    quiet = outer;
+}
+
 int SeekBarLink::position() const {
     return bar.value();
 }
@@ -53,6 +61,8 @@ template <class Move> void SeekBarLink::programMove(Move move) {
 }
 
 void SeekBarLink::onValueChanged() noexcept {
+    if (quiet)
+        return;
     try {
         SeekBarChange();
         if (!programMoving && userSeeked)

@@ -33,6 +33,9 @@ public:
     void setPosition(int value);
     void setMinimum(int value);
     void setMaximum(int value);
+    // The bar at position on 0..maximum with nothing written: for a clip the decoder already plays from
+    // there.
+    void setQuietly(int position, int maximum);
 
     int position() const;
     int maximum() const;
@@ -47,5 +50,6 @@ private:
     std::function<void()> userSeeked;
     QMetaObject::Connection connection;
     bool programMoving = false;
+    bool quiet = false;
     std::exception_ptr pending;
 };

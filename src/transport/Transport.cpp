@@ -43,17 +43,20 @@ bool Transport::ClipRepeatOn() const {
 }
 
 void Transport::setListPlayFlags(bool listPlay, bool listRepeat) {
+    const Changes changes(*this);
     listPlayOn = listPlay;
     listRepeatOn = listRepeat;
     changed();
 }
 
 void Transport::setRandomOn(bool on) {
+    const Changes changes(*this);
     c.imgRandom->setVisible(on);
     changed();
 }
 
 void Transport::BtPlayClick() {
+    const Changes changes(*this);
     random.reseed();
     if (!playing) {
         if (playlist.empty())
@@ -82,6 +85,7 @@ void Transport::BtPlayClick() {
 }
 
 void Transport::PlayControl() {
+    const Changes changes(*this);
     // Entries but none selected: there is nothing to start, so nothing changes.
     if (playlist.selected() < 0)
         return;
@@ -95,15 +99,7 @@ void Transport::PlayControl() {
 }
 
 void Transport::startSelected() {
-    const int index = playlist.selected();
-    playing = true;
-    paused = false;
-    c.SeekBar->setEnabled(true);
-    show(Shown::Play);
-    setTimeBright(true);
-    currentFile = playlist.paths()[index];
-    lastStarted = {lastStarted.start + 1, index, currentFile, 0};
-    c.lFileName->setText(QString::fromLocal8Bit(playlist.names()[index]));
+    showStarted(playlist.selected());
     decoder.setInputFileName(currentFile);
     decoder.PlayerRun();
     const std::int32_t duration = decoder.Duration();
@@ -112,7 +108,54 @@ void Transport::startSelected() {
     Timer1.start();
 }
 
+// What a start shows before the decoder is asked for the clip.
+void Transport::showStarted(int index) {
+    playing = true;
+    paused = false;
+    c.SeekBar->setEnabled(true);
+    show(Shown::Play);
+    setTimeBright(true);
+    currentFile = playlist.paths()[index];
+    lastStarted = {lastStarted.start + 1, index, currentFile, 0};
+    c.lFileName->setText(QString::fromLocal8Bit(playlist.names()[index]));
+}
+
+void Transport::FollowingStarted(int entry) {
+    const Changes changes(*this);
+    heldPick.reset(); // taken, if it was a random start; the next one is drawn anew
+    playlist.select(entry);
+    const bool holding = paused; // paused as the clip changed: the decoder holds the new one
+    showStarted(entry);
+    if (holding) {
+        paused = true;
+        show(Shown::Pause);
+    }
+    // The bar rewound and sized for the new clip without a write: the decoder stands at its start.
+    const std::int32_t duration = std::max<std::int32_t>(decoder.Duration(), 0);
+    link.setQuietly(0, duration);
+    setSeekSteps(duration);
+    lastStarted.durationMs = duration;
+    changed();
+    c.lTime->setText(QString::fromStdString("00:00:00/" + FormatClipTime(duration)));
+    Timer1.start();
+}
+
+int Transport::peekRandomEntry() {
+    const int count = playlist.count();
+    if (!heldPick || heldPick->first != count) {
+        random.reseed();
+        heldPick = {count, random.pick(count)};
+    }
+    return heldPick->second;
+}
+
+Transport::Changes::~Changes() {
+    if (--transport.depth == 0)
+        transport.Timer1.transportChanged();
+}
+
 void Transport::BtPauseClick() {
+    const Changes changes(*this);
     if (!playing)
         return;
     if (paused) {
@@ -127,6 +170,7 @@ void Transport::BtPauseClick() {
 }
 
 void Transport::BtStopClick() {
+    const Changes changes(*this);
     if (!playing)
         return;
     enterStopped();
@@ -136,6 +180,7 @@ void Transport::BtStopClick() {
 }
 
 void Transport::BtFFClick() {
+    const Changes changes(*this);
     playlist.stepNext();
     if (playing) {
         resetSeekBarForRestart();
@@ -145,6 +190,7 @@ void Transport::BtFFClick() {
 }
 
 void Transport::BtRWClick() {
+    const Changes changes(*this);
     playlist.stepPrevious();
     if (playing) {
         resetSeekBarForRestart();
@@ -154,6 +200,7 @@ void Transport::BtRWClick() {
 }
 
 void Transport::BtRepeatClick() {
+    const Changes changes(*this);
     const bool on = !decoder.AutoRepeat();
     decoder.setAutoRepeat(on);
     c.imgRepeat->setVisible(on);
@@ -161,6 +208,7 @@ void Transport::BtRepeatClick() {
 }
 
 void Transport::btListPlayClick() {
+    const Changes changes(*this);
     switch (listPlayMode) {
     case 0:
         setListPlay(1, true, false);
@@ -177,11 +225,13 @@ void Transport::btListPlayClick() {
 }
 
 void Transport::btRandomClick() {
+    const Changes changes(*this);
     c.imgRandom->setVisible(c.imgRandom->isHidden());
     changed();
 }
 
 void Transport::ListBoxDblClick() {
+    const Changes changes(*this);
     BtStopClick();
     BtPlayClick();
 }
@@ -192,6 +242,7 @@ void Transport::ShowAutoRepeat() {
 }
 
 void Transport::DeriveListPlayMode() {
+    const Changes changes(*this);
     if (!listPlayOn)
         setListPlay(0, false, false);
     else if (listRepeatOn)
@@ -209,6 +260,10 @@ void Transport::fitSeekBar(std::int32_t duration) {
         changed();
     }
     link.setMaximum(duration);
+    setSeekSteps(duration);
+}
+
+void Transport::setSeekSteps(std::int32_t duration) {
     c.SeekBar->setTickInterval(duration / 10);
     c.SeekBar->setSingleStep(duration / 1000);
     c.SeekBar->setPageStep(duration / 100);
@@ -221,6 +276,7 @@ void Transport::resetSeekBarForRestart() {
 }
 
 void Transport::stopAfterFailure() noexcept {
+    const Changes changes(*this);
     enterStopped();
     try {
         decoder.PlayerStop();
@@ -252,7 +308,11 @@ void Transport::enterStopped() {
 }
 
 void Transport::pickRandomEntry() {
-    playlist.select(random.pick(playlist.count()));
+    const int count = playlist.count();
+    const bool held = heldPick && heldPick->first == count;
+    const int entry = held ? heldPick->second : random.pick(count);
+    heldPick.reset();
+    playlist.select(entry);
 }
 
 void Transport::setListPlay(std::int32_t mode, bool listPlay, bool listRepeat) {

@@ -5,7 +5,9 @@
 #include "SeekBarLink.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 
 class ErrorReporter;
 class Playlist;
@@ -28,12 +30,16 @@ struct TransportControls {
     QWidget* imgRandom = nullptr; // its visibility is random mode itself
 };
 
-// The progress tick (Timer1), which the transport switches on when a clip starts and off when it stops.
+// The progress tick (Timer1), which the transport switches on when a clip starts and off when it stops, and
+// tells when its state changed, so that what the end of the clip leads to can be worked out again.
 class ProgressTick {
 public:
     virtual ~ProgressTick() = default;
     virtual void start() = 0;
     virtual void stop() = 0;
+    // Once after every change the handlers make, when the outermost handler returns (or ends in an error).
+    // Must not throw.
+    virtual void transportChanged() noexcept {}
 };
 
 // Told that the transport's state may have changed: playing, paused or stopped, the clip last started, list
@@ -108,6 +114,30 @@ public:
     void btRandomClick();
     void ListBoxDblClick();
 
+    // The decoder started entry's clip at the cut of the clip before: the panel shows it exactly as a start
+    // by the progress timer would, with no call to the decoder, which plays it already.
+    void FollowingStarted(int entry);
+    // The entry the next random start takes: drawn now (from a generator reseeded from the clock, as a play
+    // reseeds it) and held until a random start takes it, so the clip prepared to follow is the one that
+    // starts. Drawn again when the list has grown or shrunk since. The playlist is not empty.
+    int peekRandomEntry();
+
+    // Whether a handler runs: its changes are told once the outermost one returns.
+    bool inHandler() const { return depth > 0; }
+
+    // Changes made while one lives are told to the progress tick once, when the outermost ends: for steps
+    // made of several handlers.
+    class Changes {
+    public:
+        explicit Changes(Transport& t) : transport(t) { ++transport.depth; }
+        ~Changes();
+        Changes(const Changes&) = delete;
+        Changes& operator=(const Changes&) = delete;
+
+    private:
+        Transport& transport;
+    };
+
     // Start-up: imgRepeat shows the decoder's AutoRepeat; the list-play mode follows the flags read from
     // the settings (list repeat is dropped without list play).
     void ShowAutoRepeat();
@@ -128,6 +158,8 @@ private:
     enum class Shown { Play, Pause, Stop };
     void show(Shown state);
     void setTimeBright(bool bright);
+    void showStarted(int index);
+    void setSeekSteps(std::int32_t duration);
     void enterStopped();
     void pickRandomEntry();
     void startSelected();
@@ -149,4 +181,6 @@ private:
     bool listRepeatOn = false;
     StartedClip lastStarted;
     TransportObserver* observer = nullptr;
+    int depth = 0;
+    std::optional<std::pair<int, int>> heldPick; // (entries when drawn, entry)
 };

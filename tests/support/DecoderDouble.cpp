@@ -1,6 +1,8 @@
 #include "DecoderDouble.h"
 
+#include <stdexcept>
 #include <string>
+#include <utility>
 
 std::vector<std::string> DecoderDouble::writes() const {
     std::vector<std::string> out;
@@ -19,6 +21,7 @@ void DecoderDouble::record(const std::string& op, const std::string& entry) {
 void DecoderDouble::setInputFileName(const std::string& path) {
     record("InputFileName", "InputFileName=" + path);
     inputFileName = path;
+    following.reset(); // a new clip
 }
 
 std::int32_t DecoderDouble::Duration() {
@@ -85,5 +88,31 @@ void DecoderDouble::PlayerPause() {
     record("PlayerPause", "PlayerPause");
 }
 void DecoderDouble::PlayerStop() {
+    following.reset();
     record("PlayerStop", "PlayerStop");
+}
+
+void DecoderDouble::setFollowing(std::optional<FollowingClip> f) {
+    following = f;
+    if (!f)
+        followings.push_back("none");
+    else if (f->path.empty())
+        followings.push_back("hold " + std::to_string(f->marginMs));
+    else
+        followings.push_back(std::to_string(f->marginMs) + " " + f->path);
+}
+
+void DecoderDouble::reachCut(std::int32_t nextDuration) {
+    if (!following || !events)
+        throw std::logic_error("no end was prepared");
+    position = duration - following->marginMs;
+    const FollowingClip reached = *std::exchange(following, std::nullopt);
+    if (reached.path.empty() || failFollowing) {
+        events->CutReached();
+        return;
+    }
+    inputFileName = reached.path;
+    duration = nextDuration;
+    position = 0;
+    events->FollowingStarted();
 }

@@ -2,6 +2,7 @@
 
 #include "DecoderControl.h"
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,6 +22,20 @@ public:
     std::int16_t mute = 0;
     VideoOutput output = VideoOutput::Television;
     std::string inputFileName;
+
+    // The clip that follows, each time it is set: "none", "hold 300" (margin), "300 /m/b.mpg". Kept apart
+    // from the log, so the tests of the handlers see only the calls they make.
+    std::vector<std::string> followings;
+    std::optional<FollowingClip> following; // what is prepared now
+    // Whether it ends a clip itself once its end is prepared (the real decoder does once the length is
+    // final); false leaves every end to the progress timer.
+    bool endsClips = false;
+    DecoderEvents* events = nullptr;
+
+    // The prepared end comes: the clip stands at its cut, then the prepared clip starts there (its length
+    // nextDuration) and FollowingStarted is told; or, with nothing to start or failFollowing, CutReached.
+    bool failFollowing = false;
+    void reachCut(std::int32_t nextDuration);
 
     // The log without the reads: the commands and writes in order.
     std::vector<std::string> writes() const;
@@ -44,6 +59,9 @@ public:
     void PlayerRun() override;
     void PlayerPause() override;
     void PlayerStop() override;
+    void setFollowing(std::optional<FollowingClip> f) override;
+    bool endsClipItself() override { return endsClips && following && !autoRepeat; }
+    void setEvents(DecoderEvents* e) override { events = e; }
 
 private:
     void record(const std::string& op, const std::string& entry);

@@ -52,6 +52,26 @@ protected:
         playlist.select(0);
         Guarded(errors, [this] { transport.BtPlayClick(); });
     }
+    // Plays entries from the first in list play with list repeat until the transport stops on the entry
+    // stopsOn, which cannot be played: one error naming it, Stopped there, and nothing skips on.
+    void expectOneErrorAndStop(const std::vector<std::string>& entries, int stopsOn) {
+        const std::string& path = entries[static_cast<std::size_t>(stopsOn)];
+        transport.setListPlayFlags(true, true);
+        progress.setChomboMs(300);
+        errors.shown.clear();
+        playlist.clear();
+        for (const std::string& entry : entries)
+            playlist.append(entry);
+        playlist.select(0);
+        Guarded(errors, [this] { transport.BtPlayClick(); });
+        ASSERT_TRUE(PumpUntil([&] { return !transport.IsPlaying(); })) << path;
+        PumpFor(500); // time for ticks that would skip on to the next entry
+        ASSERT_EQ(errors.shown.size(), 1u) << path;
+        EXPECT_NE(errors.shown.front().find(path), std::string::npos) << errors.shown.front();
+        EXPECT_FALSE(progress.running()) << path;
+        EXPECT_EQ(w.shown(), "stop") << path;
+        EXPECT_EQ(playlist.selected(), stopsOn) << path;
+    }
     bool barMaximumNear(std::int32_t ms) const { return std::abs(w.SeekBar.maximum() - ms) <= 100; }
 };
 
@@ -180,27 +200,61 @@ TEST_F(RealBackendShortScanWait, ElementaryStreamBarFollowsTheScannedLength) {
     EXPECT_EQ(errors.shown, std::vector<std::string>{});
 }
 
-// Files that are no clips: one error naming the file, Stopped, and list play does not skip on.
-TEST_F(RealBackend, UnplayableFileStopsWithOneError) {
-    const std::string paths[] = {folder.file("missing.mpg"), folder.write("empty.mpg", ""),
-                                 folder.write("text.mpg", "this is not an MPEG stream\n")};
+// Records each clip the transport starts, and the decoder's position as the panel first reads it.
+struct StartLog : TransportObserver {
+    Transport& transport;
+    DecoderControl& decoder;
+    std::vector<std::string> files;
+    std::vector<std::int32_t> firstPositions;
+    std::uint64_t seen = 0;
+    StartLog(Transport& t, DecoderControl& d) : transport(t), decoder(d) { transport.setObserver(this); }
+    ~StartLog() override { transport.setObserver(nullptr); }
+    StartLog(const StartLog&) = delete;
+    StartLog& operator=(const StartLog&) = delete;
+    void transportChanged() override {
+        if (transport.LastStarted().start == seen)
+            return;
+        seen = transport.LastStarted().start;
+        files.push_back(transport.LastStarted().path);
+        firstPositions.push_back(decoder.Position());
+    }
+};
+
+// Each clip after the first starts at the cut of the one before, in the list's order, from its first
+// picture, with no load of its own.
+TEST_F(RealBackend, ListRepeatPlaysOnWithNoLoadBetweenClips) {
+    StartLog log(transport, *decoder);
     transport.setListPlayFlags(true, true);
     progress.setChomboMs(300);
-    for (const std::string& path : paths) {
-        errors.shown.clear();
-        playlist.clear();
-        playlist.append(path);
-        playlist.append(ClipPath("short1.mpg"));
-        playlist.select(0);
-        Guarded(errors, [this] { transport.BtPlayClick(); });
-        PumpFor(500); // time for ticks that would skip on to the next entry
-        ASSERT_EQ(errors.shown.size(), 1u) << path;
-        EXPECT_NE(errors.shown.front().find(path), std::string::npos) << errors.shown.front();
-        EXPECT_FALSE(transport.IsPlaying()) << path;
-        EXPECT_FALSE(progress.running()) << path;
-        EXPECT_EQ(w.shown(), "stop") << path;
-        EXPECT_EQ(playlist.selected(), 0) << path;
-    }
+    play({"short1.mpg", "short2.mpg", "m1.mpg"});
+    ASSERT_TRUE(transport.IsPlaying());
+
+    ASSERT_TRUE(PumpUntil([&] { return log.files.size() >= 6; }, 40000)) << log.files.size();
+    std::vector<std::string> twice;
+    for (int round = 0; round < 2; ++round)
+        for (const char* clip : {"short1.mpg", "short2.mpg", "m1.mpg"})
+            twice.push_back(ClipPath(clip));
+    EXPECT_EQ(std::vector<std::string>(log.files.begin(), log.files.begin() + 6), twice);
+    EXPECT_GE(decoder->followingStarts(), 5);
+    EXPECT_EQ(decoder->seeksIssued(), 0); // the panel's write-back of the clip before is no seek in the next
+    for (std::size_t i = 1; i < 6; ++i)
+        EXPECT_LT(log.firstPositions[i], 200) << log.files[i];
+    EXPECT_EQ(errors.shown, std::vector<std::string>{});
+}
+
+// A middle clip that cannot be played, whether its file cannot be read ahead or mpv cannot open it: one
+// error naming it, and the transport stopped on it.
+TEST_F(RealBackend, FailingMiddleClipStopsOnce) {
+    for (const std::string& path :
+         {folder.file("missing.mpg"), folder.write("text.mpg", "this is not an MPEG stream\n")})
+        expectOneErrorAndStop({ClipPath("short1.mpg"), path, ClipPath("short2.mpg")}, 1);
+}
+
+// Files that are no clips: one error naming the file, Stopped, and list play does not skip on.
+TEST_F(RealBackend, UnplayableFileStopsWithOneError) {
+    for (const std::string& path : {folder.file("missing.mpg"), folder.write("empty.mpg", ""),
+                                    folder.write("text.mpg", "this is not an MPEG stream\n")})
+        expectOneErrorAndStop({path, ClipPath("short1.mpg")}, 0);
 }
 
 } // namespace

@@ -1,0 +1,222 @@
+// The end of the clip and the clip that follows it: mpv is told where the clip ends ("end" of its own
+// playlist entry, so the cut falls on the frame) and holds the next clip as the entry after it, opened
+// ahead, so that its first picture follows the last one of the clip before with no load in between.
+#include "MpvDecoder.h"
+
+#include "ClipFile.h"
+#include "ClipScan.h"
+#include "Log.h"
+#include "MpvDecoderParts.h"
+#include "MpvNames.h"
+
+#include <QMetaObject>
+#include <QObject>
+
+using namespace mpvdecoder;
+
+void MpvDecoder::setFollowing(std::optional<FollowingClip> next) {
+    if (next == following)
+        return;
+    following = std::move(next);
+    const std::string nextPath = following ? following->path : std::string();
+    if (!nextFile || nextFile->path != nextPath) {
+        if (nextFile && nextFile->entryId >= 0 && handle) // mpv holds another clip to follow: it goes
+            clearNext();
+        nextFile.reset();
+        if (!nextPath.empty())
+            prepareNext(nextPath);
+    }
+    refreshCut();
+}
+
+void MpvDecoder::refreshCut() noexcept {
+    try {
+        updateCut();
+    } catch (const std::exception& error) {
+        qCWarning(lcDecoder, "the end of the clip is left to the panel: %s", error.what());
+    }
+}
+
+// Every entry of mpv's playlist but the one that plays.
+void MpvDecoder::clearNext() {
+    const char* clear[] = {"playlist-clear", nullptr};
+    mpv_command(handle.get(), clear);
+    if (cut)
+        cut->withNext = false;
+    if (nextFile)
+        nextFile->entryId = -1;
+}
+
+bool MpvDecoder::endsClipItself() {
+    return (cut && cut->entryId == clip.entryId && !looping) || switching || told.has_value();
+}
+
+// The next clip's file is read now, as a load would read it, and scanned, so that its length is known the
+// moment it starts.
+void MpvDecoder::prepareNext(const std::string& path) {
+    NextFile next;
+    next.path = path;
+    try {
+        next.file = std::make_shared<const ClipFile>(LocalPath(path));
+    } catch (const ClipFileError& error) {
+        qCInfo(lcDecoder, "%s cannot follow at the cut (%s)", path.c_str(), error.what());
+        nextFile = std::move(next);
+        return;
+    }
+    const std::uint64_t serial = ++nextScans;
+    next.scan = std::make_unique<ClipScan>(next.file, [this, serial] {
+        // On the scan's thread; the pump outlives the scan.
+        QMetaObject::invokeMethod(
+            pump.get(),
+            [this, serial] {
+                if (nextFile && nextScans == serial && nextFile->scan) {
+                    nextFile->scanned = true;
+                    refreshCut();
+                }
+            },
+            Qt::QueuedConnection);
+    });
+    nextFile = std::move(next);
+}
+
+// mpv plays the next clip as it is: a clip that needs its runs joined is loaded by the panel as always.
+bool MpvDecoder::nextReady() const {
+    if (!nextFile || !nextFile->file || !nextFile->scanned)
+        return false;
+    const std::optional<ClipRuns> runs = nextFile->scan->programRuns();
+    return !(runs && runs->joined());
+}
+
+// A clip that followed is told its own cut once its first picture is out: until then mpv's core may wait on
+// our window, and a call into it would hold the picture back.
+bool MpvDecoder::lengthFinal() const {
+    return clip.stage == Stage::Loaded && !clip.reloading && clip.durationReported && !scan &&
+           (!clip.followed || clip.settled || (clip.restarted && paused));
+}
+
+void MpvDecoder::dropFollowing() {
+    following.reset();
+    nextFile.reset();
+    cut.reset();
+    switching = false;
+    told.reset();
+    heldEnd.reset();
+}
+
+// Brings what mpv was told in line with what is set. Called whenever either may have changed.
+void MpvDecoder::updateCut() {
+    if (!handle || switching || told)
+        return;
+    if (cut && cut->entryId == clip.entryId && (clip.eof || clip.stage == Stage::Ended))
+        return; // the cut came: what follows it is on its way
+    const bool wanted = following && !looping && lengthFinal();
+    const std::int32_t atMs = wanted ? Duration() - following->marginMs : 0;
+    if (!wanted || atMs <= 0) { // the panel ends the clip, if anything does
+        if (cut && cut->entryId == clip.entryId) {
+            clearNext();
+            if (const int error =
+                    mpv_set_property_string(handle.get(), mpvname::kFileLocalEnd, mpvname::kNone);
+                error < 0)
+                qCWarning(lcDecoder, "the clip's end stays where it was: %s", mpv_error_string(error));
+        }
+        cut.reset();
+        return;
+    }
+    const bool withNext = !following->path.empty() && nextReady();
+    if (cut && cut->entryId == clip.entryId && cut->atMs == atMs && cut->withNext == withNext)
+        return;
+    armCut(atMs, withNext);
+}
+
+void MpvDecoder::armCut(std::int32_t atMs, bool withNext) {
+    mpv_handle* mpv = handle.get();
+    const bool hadNext =
+        cut && cut->entryId == clip.entryId && cut->withNext && nextFile && nextFile->entryId >= 0;
+    if (cut && cut->withNext && !hadNext)
+        clearNext();
+    if (hadNext && !withNext)
+        clearNext();
+    const std::string end = SecondsText(atMs);
+    if (const int error = mpv_set_property_string(mpv, mpvname::kFileLocalEnd, end.c_str()); error < 0)
+        throw DecoderError(std::string("end: ") + mpv_error_string(error));
+    cut = Cut{clip.entryId, atMs, false};
+    if (!withNext)
+        return;
+    if (!hadNext) {
+        const std::string local = LocalPath(nextFile->path);
+        const char* append[] = {"loadfile", local.c_str(), "append", nullptr};
+        MpvNode result;
+        if (const int error = mpv_command_ret(mpv, append, result.out()); error < 0) {
+            qCWarning(lcDecoder, "%s cannot be prepared to follow: %s", nextFile->path.c_str(),
+                      mpv_error_string(error));
+            return;
+        }
+        result.markFilled();
+        nextFile->entryId = EntryId(result.get());
+        if (nextFile->entryId < 0) { // a libmpv that does not name it: it could not be told from others
+            clearNext();
+            return;
+        }
+    }
+    cut->withNext = true;
+}
+
+// mpv went on to the entry prepared to follow: it becomes the clip, its file and scan those read ahead.
+void MpvDecoder::takeOverNext() {
+    const std::int32_t heldMs = cut ? cut->atMs : Duration();
+    const std::int32_t lengthMs = Duration();
+    NextFile next = std::move(*nextFile);
+    dropFollowing();
+    closeClip();
+    positionUnloaded = 0;
+    clip.generation = ++loads;
+    clip.entryId = next.entryId;
+    clip.path = next.path;
+    clip.stage = Stage::Loading;
+    clip.file = std::move(next.file);
+    clip.followed = true;
+    scan = std::move(next.scan);
+    inputFileName = next.path;
+    switching = true;
+    heldEnd = {heldMs, lengthMs};
+    ++followingCount;
+}
+
+// After each event: a clip that reached its cut with nothing to follow in mpv, a clip that followed and is
+// loaded (or failed), are told to the panel.
+void MpvDecoder::noticeEnds() {
+    if (told)
+        return;
+    if (switching && clip.stage == Stage::Failed) {
+        switching = false;
+        tell(&DecoderEvents::CutReached); // the panel's own start of the clip reports why
+        return;
+    }
+    // Once its first picture is out, so the panel's own drawing cannot hold that picture back.
+    if (switching && clip.stage == Stage::Loaded && clip.durationReported &&
+        (clip.settled || (clip.restarted && paused))) {
+        switching = false;
+        tell(&DecoderEvents::FollowingStarted);
+        return;
+    }
+    if (!switching && cut && cut->entryId == clip.entryId && !cut->withNext &&
+        (clip.eof || clip.stage == Stage::Ended))
+        tell(&DecoderEvents::CutReached);
+}
+
+// From the event loop, never from inside a call the panel made: the receiver may call back in.
+void MpvDecoder::tell(void (DecoderEvents::*what)()) {
+    told = clip.generation;
+    QMetaObject::invokeMethod(
+        pump.get(),
+        [this, what, generation = clip.generation] {
+            if (told != generation)
+                return; // a load or a stop came first
+            told.reset();
+            if (what == &DecoderEvents::FollowingStarted)
+                heldEnd.reset(); // the panel reads the new clip from here on
+            if (events)
+                (events->*what)();
+        },
+        Qt::QueuedConnection);
+}

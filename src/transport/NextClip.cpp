@@ -1,0 +1,63 @@
+#include "NextClip.h"
+
+#include "EndOfClip.h"
+#include "ErrorReporter.h"
+#include "Log.h"
+#include "Playlist.h"
+#include "ProgressTimer.h"
+#include "Transport.h"
+
+NextClip::NextClip(Transport& t, DecoderControl& d, Playlist& p, ProgressTimer& timer, ErrorReporter& e)
+    : transport(t), decoder(d), playlist(p), progress(timer), errors(e) {
+    decoder.setEvents(this);
+    // The transport's own steps through the list are told when its handler returns.
+    playlist.setChangeHook([this] {
+        if (!transport.inHandler())
+            refresh();
+    });
+}
+
+NextClip::~NextClip() {
+    playlist.setChangeHook(nullptr);
+    decoder.setEvents(nullptr);
+}
+
+void NextClip::refresh() noexcept {
+    try {
+        using Kind = ClipEndPlan::Kind;
+        const std::int32_t margin = progress.ChomboMs();
+        const ClipEndPlan plan =
+            PlanClipEnd({transport.IsPlaying(), margin, transport.ListPlayOn(), transport.ListRepeatOn(),
+                         transport.RandomOn(), playlist.selected(), playlist.count()});
+        Told now{transport.LastStarted().start, std::nullopt, -1};
+        if (plan.kind == Kind::Hold)
+            now.following = FollowingClip{margin, {}};
+        if (plan.kind == Kind::Next || plan.kind == Kind::RandomNext) {
+            now.entry = plan.kind == Kind::Next ? plan.entry : transport.peekRandomEntry();
+            now.following = FollowingClip{margin, playlist.paths()[now.entry]};
+        }
+        // Nothing prepared needs no word: a new clip and a stop drop what was.
+        if (told ? *told == now : !now.following)
+            return;
+        told = now;
+        decoder.setFollowing(now.following);
+    } catch (const std::exception& e) {
+        qCWarning(lcPanel, "the clip that follows could not be prepared: %s", e.what());
+    }
+}
+
+void NextClip::CutReached() {
+    told.reset();
+    progress.endAtCut();
+}
+
+void NextClip::FollowingStarted() {
+    const int entry = told ? told->entry : -1;
+    told.reset();
+    Guarded(errors, [&] {
+        if (entry >= 0 && entry < playlist.count() && playlist.paths()[entry] == decoder.InputFileName())
+            transport.FollowingStarted(entry);
+        else // the list or the rules changed as the clip started: they pick again, as at a tick past the end
+            progress.endAtCut();
+    });
+}
