@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
+#include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -96,4 +98,34 @@ CommandResult RunCommand(const std::vector<std::string>& argv, const Environment
     if (pid > 0)
         result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
+}
+
+void AwaitServer(int& pid, const std::string& name, const std::function<bool()>& answers,
+                 const std::function<std::string()>& log) {
+    bool ended = false;
+    const bool answered = PollUntil(
+        [&] {
+            ended = WaitExit(pid, Clock::now()).has_value();
+            return ended || answers();
+        },
+        20s, 10ms);
+    if (ended) {
+        pid = -1;
+        throw std::runtime_error(name + " ended at start:\n" + log());
+    }
+    if (!answered) {
+        EndServer(pid);
+        throw std::runtime_error(name + " did not answer within 20 s:\n" + log());
+    }
+}
+
+void EndServer(int& pid) {
+    if (pid <= 0)
+        return;
+    ::kill(pid, SIGTERM);
+    if (!WaitExit(pid, Clock::now() + 10s)) {
+        ::kill(pid, SIGKILL);
+        WaitExit(pid, Clock::time_point::max());
+    }
+    pid = -1;
 }

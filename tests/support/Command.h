@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -26,3 +27,11 @@ int Spawn(std::vector<std::string> argv, const EnvironmentChanges& changes, int 
 // The exit code once pid has ended (-1 when it did not exit normally), or nothing when it is still running
 // at the deadline.
 std::optional<int> WaitExit(int pid, std::chrono::steady_clock::time_point deadline);
+
+// For a server a test started as pid: returns once answers() holds; throws, with what log() gives, when
+// the server ended first or did not answer within 20 s (it is then ended, and pid set to -1).
+void AwaitServer(int& pid, const std::string& name, const std::function<bool()>& answers,
+                 const std::function<std::string()>& log);
+
+// Ends a server a test started: SIGTERM, SIGKILL after 10 s; pid is -1 afterwards. Nothing when pid <= 0.
+void EndServer(int& pid);

@@ -1,19 +1,10 @@
 #include "PulseServer.h"
-#include "Poll.h"
 
-#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
-
-namespace {
-
-using Clock = std::chrono::steady_clock;
-using namespace std::chrono_literals;
-
-} // namespace
 
 PulseServer::PulseServer() {
     const std::string home = folder.mkdir("home");
@@ -35,21 +26,8 @@ PulseServer::PulseServer() {
     ::close(log);
     if (pid < 0)
         throw std::runtime_error("pulseaudio cannot be started; is it installed?");
-    bool ended = false;
-    const bool answered = PollUntil(
-        [&] {
-            ended = WaitExit(pid, Clock::now()).has_value();
-            return ended || pactl({"info"}).status == 0;
-        },
-        20s, 10ms);
-    if (ended) {
-        pid = -1;
-        throw std::runtime_error("pulseaudio ended at start:\n" + this->log());
-    }
-    if (!answered) {
-        stop();
-        throw std::runtime_error("pulseaudio did not answer within 20 s:\n" + this->log());
-    }
+    AwaitServer(
+        pid, "pulseaudio", [&] { return pactl({"info"}).status == 0; }, [this] { return this->log(); });
 }
 
 PulseServer::~PulseServer() {
@@ -65,15 +43,9 @@ void PulseServer::resume() const {
 }
 
 void PulseServer::stop() {
-    if (pid <= 0)
-        return;
-    resume();
-    ::kill(pid, SIGTERM);
-    if (!WaitExit(pid, Clock::now() + 10s)) {
-        ::kill(pid, SIGKILL);
-        WaitExit(pid, Clock::time_point::max());
-    }
-    pid = -1;
+    if (pid > 0)
+        resume(); // a frozen server never acts on SIGTERM
+    EndServer(pid);
 }
 
 EnvironmentChanges PulseServer::clientEnvironment() const {

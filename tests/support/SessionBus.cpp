@@ -1,17 +1,8 @@
 #include "SessionBus.h"
-#include "Poll.h"
 
-#include <csignal>
 #include <fcntl.h>
 #include <stdexcept>
 #include <unistd.h>
-
-namespace {
-
-using Clock = std::chrono::steady_clock;
-using namespace std::chrono_literals;
-
-} // namespace
 
 SessionBus::SessionBus() {
     const std::string socket = folder.file("bus");
@@ -43,21 +34,8 @@ SessionBus::SessionBus() {
                                         "--dest=org.freedesktop.DBus",
                                         "/org/freedesktop/DBus",
                                         "org.freedesktop.DBus.GetId"};
-    bool ended = false;
-    const bool answered = PollUntil(
-        [&] {
-            ended = WaitExit(pid, Clock::now()).has_value();
-            return ended || RunCommand(ping).status == 0;
-        },
-        20s, 10ms);
-    if (ended) {
-        pid = -1;
-        throw std::runtime_error("dbus-daemon ended at start:\n" + this->log());
-    }
-    if (!answered) {
-        stop();
-        throw std::runtime_error("dbus-daemon did not answer within 20 s:\n" + this->log());
-    }
+    AwaitServer(
+        pid, "dbus-daemon", [&] { return RunCommand(ping).status == 0; }, [this] { return this->log(); });
 }
 
 SessionBus::~SessionBus() {
@@ -65,14 +43,7 @@ SessionBus::~SessionBus() {
 }
 
 void SessionBus::stop() {
-    if (pid <= 0)
-        return;
-    ::kill(pid, SIGTERM);
-    if (!WaitExit(pid, Clock::now() + 10s)) {
-        ::kill(pid, SIGKILL);
-        WaitExit(pid, Clock::time_point::max());
-    }
-    pid = -1;
+    EndServer(pid);
 }
 
 EnvironmentChanges SessionBus::clientEnvironment() const {
