@@ -144,7 +144,8 @@ private:
     bool nextReady() const;
     void takeOverNext();
     void noticeEnds();
-    void tell(void (DecoderEvents::*what)());
+    enum class EndEvent { CutReached, FollowingStarted };
+    void tell(EndEvent what);
 
     // Events (MpvDecoderEvents.cpp).
     static void onWakeup(void* self);

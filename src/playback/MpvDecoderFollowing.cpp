@@ -189,23 +189,23 @@ void MpvDecoder::noticeEnds() {
         return;
     if (switching && clip.stage == Stage::Failed) {
         switching = false;
-        tell(&DecoderEvents::CutReached); // the panel's own start of the clip reports why
+        tell(EndEvent::CutReached); // the panel's own start of the clip reports why
         return;
     }
     // Once its first picture is out, so the panel's own drawing cannot hold that picture back.
     if (switching && clip.stage == Stage::Loaded && clip.durationReported &&
         (clip.settled || (clip.restarted && paused))) {
         switching = false;
-        tell(&DecoderEvents::FollowingStarted);
+        tell(EndEvent::FollowingStarted);
         return;
     }
     if (!switching && cut && cut->entryId == clip.entryId && !cut->withNext &&
         (clip.eof || clip.stage == Stage::Ended))
-        tell(&DecoderEvents::CutReached);
+        tell(EndEvent::CutReached);
 }
 
 // From the event loop, never from inside a call the panel made: the receiver may call back in.
-void MpvDecoder::tell(void (DecoderEvents::*what)()) {
+void MpvDecoder::tell(EndEvent what) {
     told = clip.generation;
     QMetaObject::invokeMethod(
         pump.get(),
@@ -213,10 +213,14 @@ void MpvDecoder::tell(void (DecoderEvents::*what)()) {
             if (told != generation)
                 return; // a load or a stop came first
             told.reset();
-            if (what == &DecoderEvents::FollowingStarted)
+            if (what == EndEvent::FollowingStarted)
                 heldEnd.reset(); // the panel reads the new clip from here on
-            if (events)
-                (events->*what)();
+            if (!events)
+                return;
+            if (what == EndEvent::FollowingStarted)
+                events->FollowingStarted();
+            else
+                events->CutReached();
         },
         Qt::QueuedConnection);
 }
