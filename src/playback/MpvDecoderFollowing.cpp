@@ -8,6 +8,7 @@
 #include "Log.h"
 #include "MpvDecoderParts.h"
 #include "MpvNames.h"
+#include "VideoWindow.h"
 
 #include <QMetaObject>
 #include <QObject>
@@ -178,6 +179,8 @@ void MpvDecoder::takeOverNext() {
     scan = std::move(next.scan);
     inputFileName = next.path;
     switching = true;
+    if (window) // the last picture of the clip before stays until this one's first replaces it
+        window->holdPictureUntilNextFrame();
     heldEnd = {heldMs, lengthMs};
     ++followingCount;
 }

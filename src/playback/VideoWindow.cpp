@@ -146,6 +146,7 @@ VideoWindow::~VideoWindow() {
 }
 
 void VideoWindow::showFor(VideoOutput device) {
+    holding = false; // a clip loaded: its own picture comes
     if (placed && device == placedFor) {
         show();
         return;
@@ -264,10 +265,18 @@ void VideoWindow::drawOrSkip() {
         return;
     if (!(mpv_render_context_update(render.get()) & MPV_RENDER_UPDATE_FRAME))
         return;
-    if (isVisible() && isExposed())
+    holding = holding && nextIsRepaint();
+    if (isVisible() && isExposed() && !holding)
         present();
     else if (gl->makeCurrent(this))
         renderFrame(true);
+}
+
+bool VideoWindow::nextIsRepaint() const {
+    mpv_render_frame_info info{};
+    mpv_render_param query{MPV_RENDER_PARAM_NEXT_FRAME_INFO, &info};
+    return mpv_render_context_get_info(render.get(), query) >= 0 &&
+           (info.flags & MPV_RENDER_FRAME_INFO_REDRAW);
 }
 
 void VideoWindow::keyPressEvent(QKeyEvent* event) {

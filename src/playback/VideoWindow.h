@@ -51,6 +51,11 @@ public:
     // Draws (or, while hidden, skips) a frame mpv has waiting. For the decoder's blocking waits, during which
     // the event loop does not run; mpv's output would otherwise stall waiting for us.
     void serviceFrame();
+    // Keeps the picture on the screen until mpv's next new frame: repaints mpv asks for before it are taken
+    // unseen. Where a prepared clip follows another, mpv's output is set up again for it and asks for a
+    // repaint of the last picture once or twice; each costs a whole draw, and the new clip's first picture
+    // would wait behind it.
+    void holdPictureUntilNextFrame() { holding = true; }
 
 protected:
     bool event(QEvent* event) override;
@@ -67,6 +72,7 @@ private:
     void drawOrSkip();
     void present();
     void renderFrame(bool skip);
+    bool nextIsRepaint() const;
 
     mpv_handle* mpv;
     std::string tvScreen;
@@ -75,6 +81,7 @@ private:
     bool rendererTried = false;
     QPointer<QWidget> keyTarget;
     std::atomic<bool> framePending{false};
+    bool holding = false;
     bool placed = false;
     VideoOutput placedFor = VideoOutput::Television;
 };
