@@ -84,7 +84,9 @@ private:
         bool elementary = false;              // an MPEG elementary video stream: its length is our scan's
         bool program = false;                 // an MPEG program stream: its length is its runs'
         bool durationReported = false;
-        bool followed = false; // started by mpv at the cut of the clip before, its scan already done
+        // Started by mpv at the cut of the clip before, its scan already done; a clip with joined runs plays
+        // as its runs from the start.
+        bool followed = false;
         // mpv plays it: its first picture is out and the next on its way (or it holds, paused). Until then
         // mpv's core may wait on our window, which draws that picture on the GUI thread.
         bool restarted = false;
@@ -142,6 +144,7 @@ private:
     void dropFollowing();
     void prepareNext(const std::string& path);
     bool nextReady() const;
+    RunTimeline::Load followingLoad();
     void takeOverNext();
     void noticeEnds();
     enum class EndEvent { CutReached, FollowingStarted };
@@ -191,6 +194,7 @@ private:
         std::unique_ptr<ClipScan> scan;
         bool scanned = false;
         std::int64_t entryId = -1; // once appended to mpv's playlist
+        bool joined = false;       // appended as its runs laid end to end
     };
     struct Cut {
         std::int64_t entryId = -1; // of the clip it ends

@@ -203,8 +203,9 @@ void MpvDecoder::handlePropertyChange(std::uint64_t id, const mpv_event_property
         return; // a clip we already left
     switch (static_cast<observe::ClipProperty>(id & 0xFF)) {
     case observe::ClipProperty::TimePos:
-        clip.timePos = DoubleValue(property);
-        if (clip.timePos) {
+        // mpv has no time for a moment where a clip ends; the clip stays where it was until then.
+        if (const std::optional<double> time = DoubleValue(property)) {
+            clip.timePos = time;
             if (clip.restarted && clip.timePos > clip.restartPos.value_or(-1))
                 clip.settled = true;
             clip.standInMs.reset(); // a replaced clip tells its position again

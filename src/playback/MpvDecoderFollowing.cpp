@@ -80,12 +80,8 @@ void MpvDecoder::prepareNext(const std::string& path) {
     nextFile = std::move(next);
 }
 
-// mpv plays the next clip as it is: a clip that needs its runs joined is loaded by the panel as always.
 bool MpvDecoder::nextReady() const {
-    if (!nextFile || !nextFile->file || !nextFile->scanned)
-        return false;
-    const std::optional<ClipRuns> runs = nextFile->scan->programRuns();
-    return !(runs && runs->joined());
+    return nextFile && nextFile->file && nextFile->scanned;
 }
 
 // A clip that followed is told its own cut once its first picture is out: until then mpv's core may wait on
@@ -144,8 +140,9 @@ void MpvDecoder::armCut(std::int32_t atMs, bool withNext) {
     if (!withNext)
         return;
     if (!hadNext) {
-        const std::string local = LocalPath(nextFile->path);
-        const char* append[] = {"loadfile", local.c_str(), "append", nullptr};
+        const RunTimeline::Load load = followingLoad();
+        const char* append[] = {"loadfile", load.url.c_str(), "append",
+                                load.options.empty() ? nullptr : load.options.c_str(), nullptr};
         MpvNode result;
         if (const int error = mpv_command_ret(mpv, append, result.out()); error < 0) {
             qCWarning(lcDecoder, "%s cannot be prepared to follow: %s", nextFile->path.c_str(),
@@ -162,11 +159,24 @@ void MpvDecoder::armCut(std::int32_t atMs, bool withNext) {
     cut->withNext = true;
 }
 
+// The next clip as mpv is to play it: the file as it is, or a program stream whose clock starts again part
+// way as its runs laid end to end, as a load of it would end up playing it.
+RunTimeline::Load MpvDecoder::followingLoad() {
+    nextFile->joined = false;
+    const std::optional<ClipRuns> runs = nextFile->scan->programRuns();
+    if (!runs || !runs->joined())
+        return {LocalPath(nextFile->path), ""};
+    nextFile->joined = true;
+    return timeline.prepareFollowing(nextFile->file, *runs);
+}
+
 // mpv went on to the entry prepared to follow: it becomes the clip, its file and scan those read ahead.
 void MpvDecoder::takeOverNext() {
     const std::int32_t heldMs = cut ? cut->atMs : Duration();
     const std::int32_t lengthMs = Duration();
     NextFile next = std::move(*nextFile);
+    if (next.joined)
+        timeline.followingStarted();
     dropFollowing();
     closeClip();
     positionUnloaded = 0;

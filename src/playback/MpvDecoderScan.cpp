@@ -62,7 +62,7 @@ void MpvDecoder::applyScan(bool blocking) {
     }
     scan.reset();
     // A clip that has already played to its end keeps its place there; only its length is corrected.
-    if (clip.runs && clip.runs->joined() && clip.stage == Stage::Loaded && !clip.eof)
+    if (clip.runs && clip.runs->joined() && clip.stage == Stage::Loaded && !clip.eof && !clip.followed)
         playRuns(blocking);
 }
 

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <mpv/client.h>
 #include <mpv/stream_cb.h>
+#include <utility>
 
 namespace {
 
@@ -61,10 +62,14 @@ int RunTimeline::openSegment(void* self, char* uri, mpv_stream_cb_info* info) {
     if (std::sscanf(uri, "quorvel-run://%" SCNu64 "/%zu", &load, &run) != 2)
         return MPV_ERROR_LOADING_FAILED;
     const std::lock_guard lock(timeline.mutex);
-    if (load != timeline.loads || run >= timeline.ranges.size())
+    const Runs* runs = nullptr;
+    for (const Runs* held : {&timeline.playing, &timeline.following})
+        if (held->load == load && held->source)
+            runs = held;
+    if (!runs || run >= runs->ranges.size())
         return MPV_ERROR_LOADING_FAILED; // a clip already left
-    const auto [begin, end] = timeline.ranges[run];
-    info->cookie = new Segment{timeline.source, begin, end, begin};
+    const auto [begin, end] = runs->ranges[run];
+    info->cookie = new Segment{runs->source, begin, end, begin};
     info->read_fn = &Segment::read;
     info->seek_fn = &Segment::seek;
     info->size_fn = &Segment::size;
@@ -74,23 +79,38 @@ int RunTimeline::openSegment(void* self, char* uri, mpv_stream_cb_info* info) {
 
 RunTimeline::Load RunTimeline::load(std::shared_ptr<const ClipFile> file, const ClipRuns& runs,
                                     double startSeconds) {
+    const std::lock_guard lock(mutex);
+    Load timeline = describe(playing, std::move(file), runs);
+    if (startSeconds > 0)
+        timeline.options += ",start=" + Seconds(startSeconds);
+    return timeline;
+}
+
+RunTimeline::Load RunTimeline::prepareFollowing(std::shared_ptr<const ClipFile> file, const ClipRuns& runs) {
+    const std::lock_guard lock(mutex);
+    return describe(following, std::move(file), runs);
+}
+
+void RunTimeline::followingStarted() {
+    const std::lock_guard lock(mutex);
+    playing = std::exchange(following, Runs{});
+}
+
+// Called with the mutex held.
+RunTimeline::Load RunTimeline::describe(Runs& into, std::shared_ptr<const ClipFile> file,
+                                        const ClipRuns& runs) {
     // The file is read in order from here on, not sampled.
     ::posix_fadvise(file->descriptor(), 0, 0, POSIX_FADV_NORMAL);
-    const std::lock_guard lock(mutex);
-    ++loads;
-    source = std::move(file);
-    ranges.clear();
+    into = Runs{++loads, std::move(file), {}};
     Load timeline{"edl://", ""};
     for (std::size_t k = 0; k < runs.runs().size(); ++k) {
         const ClipRun& run = runs.runs()[k];
-        ranges.emplace_back(run.byteBegin, run.byteEnd);
+        into.ranges.emplace_back(run.byteBegin, run.byteEnd);
         // Each segment starts where its demuxer's stream starts; only its length is ours.
-        timeline.url += (k ? ";" : "") + std::string(kProtocol) + "://" + std::to_string(loads) + "/" +
+        timeline.url += (k ? ";" : "") + std::string(kProtocol) + "://" + std::to_string(into.load) + "/" +
                         std::to_string(k) + ",length=" + Seconds(runs.lengthSeconds(k));
     }
     // Our own list, read by mpv's timeline reader; the runs inside are program streams and nothing else.
     timeline.options = "demuxer=edl,access-references=yes,demuxer-lavf-format=mpeg";
-    if (startSeconds > 0)
-        timeline.options += ",start=" + Seconds(startSeconds);
     return timeline;
 }

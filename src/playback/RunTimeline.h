@@ -34,15 +34,25 @@ public:
         std::string url;
         std::string options; // loadfile's per-file options
     };
-    // What to hand loadfile to play file's runs from startSeconds into the clip. Later loads replace the
-    // earlier ones' segments.
+    // What to hand loadfile to play file's runs from startSeconds into the clip. It replaces the runs of
+    // the clip played before; those of a clip prepared to follow stay.
     Load load(std::shared_ptr<const ClipFile> file, const ClipRuns& runs, double startSeconds);
+    // The same for the clip prepared to follow the one that plays, from its start; it replaces one prepared
+    // before. Once mpv has gone on to it, followingStarted() makes its runs the ones that play.
+    Load prepareFollowing(std::shared_ptr<const ClipFile> file, const ClipRuns& runs);
+    void followingStarted();
 
 private:
+    // The runs of one load: the byte ranges its segments read.
+    struct Runs {
+        std::uint64_t load = 0;
+        std::shared_ptr<const ClipFile> source;
+        std::vector<std::pair<std::int64_t, std::int64_t>> ranges;
+    };
     static int openSegment(void* self, char* uri, mpv_stream_cb_info* info);
+    Load describe(Runs& into, std::shared_ptr<const ClipFile> file, const ClipRuns& runs);
 
     std::mutex mutex;
     std::uint64_t loads = 0;
-    std::shared_ptr<const ClipFile> source;
-    std::vector<std::pair<std::int64_t, std::int64_t>> ranges; // of the runs of the last load
+    Runs playing, following;
 };

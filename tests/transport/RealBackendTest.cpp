@@ -242,6 +242,39 @@ TEST_F(RealBackend, ListRepeatPlaysOnWithNoLoadBetweenClips) {
     EXPECT_EQ(errors.shown, std::vector<std::string>{});
 }
 
+// A clip of two recordings joined byte for byte (4 s, then 5 s whose clock starts 100 s on) follows at the
+// cut as one clip of its summed length, with no load, and plays through the join to its own cut.
+TEST_F(RealBackend, JoinedClipFollowsAtTheCutAsOneClip) {
+    StartLog log(transport, *decoder);
+    transport.setListPlayFlags(true, false);
+    progress.setChomboMs(300);
+    play({"short1.mpg", "forward.mpg", "short2.mpg"});
+    const std::string joined = ClipPath("forward.mpg");
+    ASSERT_TRUE(PumpUntil([&] { return transport.CurrentFile() == joined; }, 20000));
+    std::int32_t last = 0, biggestStep = 0, biggestStepBack = 0;
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            if (transport.CurrentFile() != joined)
+                return true;
+            const std::int32_t now = decoder->Position();
+            biggestStep = std::max(biggestStep, now - last);
+            biggestStepBack = std::max(biggestStepBack, last - now);
+            last = now;
+            return false;
+        },
+        30000));
+    EXPECT_TRUE(PumpUntil([&] { return log.files.size() >= 3; }));
+    ASSERT_GE(log.files.size(), 3u);
+    EXPECT_EQ(log.files[1], joined);
+    EXPECT_EQ(log.files[2], ClipPath("short2.mpg"));
+    EXPECT_EQ(decoder->followingStarts(), 2) << "every clip after the first started at the cut, unloaded";
+    EXPECT_LT(log.firstPositions[1], 200);
+    EXPECT_GT(last, 8400) << "moved on before its end less the margin";
+    EXPECT_LT(biggestStep, 1000) << "the position jumped at the join";
+    EXPECT_EQ(biggestStepBack, 0);
+    EXPECT_EQ(errors.shown, std::vector<std::string>{});
+}
+
 // A middle clip that cannot be played, whether its file cannot be read ahead or mpv cannot open it: one
 // error naming it, and the transport stopped on it.
 TEST_F(RealBackend, FailingMiddleClipStopsOnce) {
