@@ -146,6 +146,7 @@ private:
     bool nextReady() const;
     RunTimeline::Load followingLoad();
     void takeOverNext();
+    void endSwitch();
     void noticeEnds();
     enum class EndEvent { CutReached, FollowingStarted };
     void tell(EndEvent what);

@@ -95,7 +95,7 @@ void MpvDecoder::dropFollowing() {
     following.reset();
     nextFile.reset();
     cut.reset();
-    switching = false;
+    endSwitch();
     told.reset();
     heldEnd.reset();
 }
@@ -195,20 +195,27 @@ void MpvDecoder::takeOverNext() {
     ++followingCount;
 }
 
+// The clip that followed plays, failed, or was left: the window shows what mpv has from here on.
+void MpvDecoder::endSwitch() {
+    if (switching && window)
+        window->releasePicture();
+    switching = false;
+}
+
 // After each event: a clip that reached its cut with nothing to follow in mpv, a clip that followed and is
 // loaded (or failed), are told to the panel.
 void MpvDecoder::noticeEnds() {
     if (told)
         return;
     if (switching && clip.stage == Stage::Failed) {
-        switching = false;
+        endSwitch();
         tell(EndEvent::CutReached); // the panel's own start of the clip reports why
         return;
     }
     // Once its first picture is out, so the panel's own drawing cannot hold that picture back.
     if (switching && clip.stage == Stage::Loaded && clip.durationReported &&
         (clip.settled || (clip.restarted && paused))) {
-        switching = false;
+        endSwitch();
         tell(EndEvent::FollowingStarted);
         return;
     }

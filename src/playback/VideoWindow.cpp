@@ -14,6 +14,7 @@
 #include <memory>
 #include <mpv/render_gl.h>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -146,7 +147,7 @@ VideoWindow::~VideoWindow() {
 }
 
 void VideoWindow::showFor(VideoOutput device) {
-    holding = false; // a clip loaded: its own picture comes
+    holding = repaintHeld = false; // a clip loaded: its own picture comes
     if (placed && device == placedFor) {
         show();
         return;
@@ -266,10 +267,17 @@ void VideoWindow::drawOrSkip() {
     if (!(mpv_render_context_update(render.get()) & MPV_RENDER_UPDATE_FRAME))
         return;
     holding = holding && nextIsRepaint();
+    repaintHeld = holding; // a new frame replaces what was held back
     if (isVisible() && isExposed() && !holding)
         present();
     else if (gl->makeCurrent(this))
         renderFrame(true);
+}
+
+void VideoWindow::releasePicture() {
+    holding = false;
+    if (std::exchange(repaintHeld, false))
+        requestUpdate();
 }
 
 bool VideoWindow::nextIsRepaint() const {

@@ -51,11 +51,14 @@ public:
     // Draws (or, while hidden, skips) a frame mpv has waiting. For the decoder's blocking waits, during which
     // the event loop does not run; mpv's output would otherwise stall waiting for us.
     void serviceFrame();
-    // Keeps the picture on the screen until mpv's next new frame: repaints mpv asks for before it are taken
-    // unseen. Where a prepared clip follows another, mpv's output is set up again for it and asks for a
-    // repaint of the last picture once or twice; each costs a whole draw, and the new clip's first picture
-    // would wait behind it.
+    // Keeps the picture on the screen until mpv's next new frame, or until released: repaints mpv asks for
+    // meanwhile are taken unseen. Where a prepared clip follows another, mpv's output is set up again for it
+    // and asks for a repaint of the last picture once or twice; each costs a whole draw, and the new clip's
+    // first picture would wait behind it.
     void holdPictureUntilNextFrame() { holding = true; }
+    // The clip that followed plays (or failed): a repaint taken unseen, for a clip with no picture of its
+    // own, is made now.
+    void releasePicture();
 
 protected:
     bool event(QEvent* event) override;
@@ -82,6 +85,7 @@ private:
     QPointer<QWidget> keyTarget;
     std::atomic<bool> framePending{false};
     bool holding = false;
+    bool repaintHeld = false;
     bool placed = false;
     VideoOutput placedFor = VideoOutput::Television;
 };
