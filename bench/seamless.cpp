@@ -108,6 +108,27 @@ private:
     pid_t pid = -1;
 };
 
+// How late the panel's event loop runs a call due every 10 ms, for as long as it lives: what the operator's
+// clicks and keys wait for while the television plays.
+class LoopLatency {
+public:
+    LoopLatency() { arm(); }
+    std::vector<double> latesMs() const { return lates; }
+
+private:
+    void arm() {
+        due = BenchClock::now() + kEvery;
+        QTimer::singleShot(kEvery, Qt::PreciseTimer, &owner, [this] {
+            lates.push_back(std::chrono::duration<double, std::milli>(BenchClock::now() - due).count());
+            arm();
+        });
+    }
+    static constexpr std::chrono::milliseconds kEvery{10};
+    QObject owner; // of the pending call, which goes with it
+    BenchClock::time_point due;
+    std::vector<double> lates;
+};
+
 // What one run showed: per transition from A to B, the gap and where A was cut.
 struct Figures {
     std::vector<double> gapsMs;
@@ -187,7 +208,7 @@ void RunFor(int ms) {
 // The real panel plays A B A B ... in list play with the margin, until it stops after the last; returns
 // the grabs and, through lengthMs, A's length as the decoder has it.
 std::vector<double> PlayPanel(bool prepared, const Clips& clips, const TempDir& scratch, const XServer& x,
-                              std::int32_t& lengthMs) {
+                              std::int32_t& lengthMs, std::vector<double>& latesMs) {
     static int runs = 0;
     const std::string folder = scratch.path() + "/panel" + std::to_string(++runs) + "/";
     std::filesystem::create_directories(folder);
@@ -211,6 +232,7 @@ std::vector<double> PlayPanel(bool prepared, const Clips& clips, const TempDir& 
     Grab grab(x.display(), folder + "grab.raw");
     RunFor(500);
     const auto started = BenchClock::now();
+    LoopLatency latency;
     Guarded(reporter, [&] { form.transport().BtPlayClick(); });
     const auto deadline = BenchClock::now() + std::chrono::seconds(4 * kPairs * 2 + 10);
     lengthMs = 0;
@@ -220,6 +242,8 @@ std::vector<double> PlayPanel(bool prepared, const Clips& clips, const TempDir& 
         RunFor(50);
     }
     std::vector<double> means = grab.stop();
+    const std::vector<double> lates = latency.latesMs();
+    latesMs.insert(latesMs.end(), lates.begin(), lates.end());
     std::printf("    (panel run of %.1f s: %zu grabs, %d clips started at the cut with no load)\n",
                 SecondsSince(started), means.size(), mpv.followingStarts());
     if (panel.errors.count)
@@ -256,6 +280,21 @@ double Worst(const std::vector<double>& v) {
     for (double x : v)
         worst = std::max(worst, std::abs(x));
     return worst;
+}
+
+double Percentile(std::vector<double> v, double p) {
+    if (v.empty())
+        return NAN;
+    std::sort(v.begin(), v.end());
+    return v[static_cast<std::size_t>(p * static_cast<double>(v.size() - 1))];
+}
+
+void PrintLatency(const char* name, const std::vector<double>& latesMs) {
+    std::printf(
+        "  %-34s the panel's event loop, a call due every 10 ms while clips play (%zu calls): late by "
+        "median %.1f ms, 95%% %.1f ms, 99%% %.1f ms, worst %.1f ms\n",
+        name, latesMs.size(), Median(latesMs), Percentile(latesMs, 0.95), Percentile(latesMs, 0.99),
+        Worst(latesMs));
 }
 
 void Print(const char* name, const std::vector<Figures>& runs) {
@@ -299,12 +338,13 @@ int main(int argc, char** argv) {
         QApplication app(qtArgc, qtArgv);
 
         std::vector<Figures> prepared, ticked, mpv;
+        std::vector<double> preparedLates, tickedLates;
         std::int32_t lengthMs = 0;
         for (int round = 0; round < rounds; ++round) {
             // Each run's own cut: the length is the decoder's, read once A's scan is in.
-            std::vector<double> means = PlayPanel(true, clips, scratch, x, lengthMs);
+            std::vector<double> means = PlayPanel(true, clips, scratch, x, lengthMs, preparedLates);
             prepared.push_back(Analyse(means, lengthMs - kChomboMs));
-            means = PlayPanel(false, clips, scratch, x, lengthMs);
+            means = PlayPanel(false, clips, scratch, x, lengthMs, tickedLates);
             ticked.push_back(Analyse(means, lengthMs - kChomboMs));
             const double cutMs = lengthMs - kChomboMs;
             mpv.push_back(Analyse(PlayMpv(clips, scratch, x, cutMs), cutMs));
@@ -316,6 +356,8 @@ int main(int argc, char** argv) {
         Print("Quorvel, next clip prepared", prepared);
         Print("Quorvel, ends left to the tick", ticked);
         Print("mpv's playlist (--end at the cut)", mpv);
+        PrintLatency("Quorvel, next clip prepared", preparedLates);
+        PrintLatency("Quorvel, ends left to the tick", tickedLates);
         std::printf("  goal: gap median <= 40 ms and never above mpv's; cut error within one frame (0 to 40 "
                     "ms: the cut falls in A's last frame)\n");
     } catch (const std::exception& e) {
