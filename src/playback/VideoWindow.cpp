@@ -234,10 +234,12 @@ void VideoWindow::renderFrame(bool skip) {
                        static_cast<int>(height() * ratio), 0};
     int flip = 1; // the default framebuffer has its origin at the bottom left
     int skipRendering = skip ? 1 : 0;
+    int waitForItsTime = 0; // the GUI thread never waits in mpv: pictures come when due (video-timing-offset)
     mpv_render_param params[] = {
         {MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
         {MPV_RENDER_PARAM_FLIP_Y, &flip},
         {MPV_RENDER_PARAM_SKIP_RENDERING, &skipRendering},
+        {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &waitForItsTime},
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
     mpv_render_context_render(render.get(), params);
