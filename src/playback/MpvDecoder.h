@@ -195,7 +195,6 @@ private:
         std::unique_ptr<ClipScan> scan;
         bool scanned = false;
         std::int64_t entryId = -1; // once appended to mpv's playlist
-        bool joined = false;       // appended as its runs laid end to end
     };
     struct Cut {
         std::int64_t entryId = -1; // of the clip it ends

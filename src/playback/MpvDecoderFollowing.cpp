@@ -15,6 +15,15 @@
 
 using namespace mpvdecoder;
 
+namespace {
+
+bool JoinedRuns(const ClipScan& scan) {
+    const std::optional<ClipRuns> runs = scan.programRuns();
+    return runs && runs->joined();
+}
+
+} // namespace
+
 void MpvDecoder::setFollowing(std::optional<FollowingClip> next) {
     if (next == following)
         return;
@@ -162,12 +171,9 @@ void MpvDecoder::armCut(std::int32_t atMs, bool withNext) {
 // The next clip as mpv is to play it: the file as it is, or a program stream whose clock starts again part
 // way as its runs laid end to end, as a load of it would end up playing it.
 RunTimeline::Load MpvDecoder::followingLoad() {
-    nextFile->joined = false;
-    const std::optional<ClipRuns> runs = nextFile->scan->programRuns();
-    if (!runs || !runs->joined())
+    if (!JoinedRuns(*nextFile->scan))
         return {LocalPath(nextFile->path), ""};
-    nextFile->joined = true;
-    return timeline.prepareFollowing(nextFile->file, *runs);
+    return timeline.prepareFollowing(nextFile->file, *nextFile->scan->programRuns());
 }
 
 // mpv went on to the entry prepared to follow: it becomes the clip, its file and scan those read ahead.
@@ -175,7 +181,7 @@ void MpvDecoder::takeOverNext() {
     const std::int32_t heldMs = cut ? cut->atMs : Duration();
     const std::int32_t lengthMs = Duration();
     NextFile next = std::move(*nextFile);
-    if (next.joined)
+    if (JoinedRuns(*next.scan)) // it was appended as its runs
         timeline.followingStarted();
     dropFollowing();
     closeClip();
