@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds Quorvel (installing what it needs) and starts it with the given clips in its playlist.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what the tests need, builds everything and runs every test three ways: the plain build; the same
 # suite built with AddressSanitizer and UndefinedBehaviorSanitizer (build-asan); and the fuzz targets, each
 # for a short while on its kept corpus (build-fuzz, clang's libFuzzer).

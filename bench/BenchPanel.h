@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // What a benchmark needs to build the real panel in its own process: dialogs nobody answers and a

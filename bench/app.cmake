@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Start-up and command-line intake of the whole program.
 add_library(quorvel_bench_timer STATIC ProcessTimer.cpp)
 target_include_directories(quorvel_bench_timer PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor of the panel's start-up: a bare Qt window of the panel's size, shown.
 #include "ProcessTimer.h"
 

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Load time of an ordinary program stream and of an elementary stream in this build next to another build
 # (one of the main branch, say), in turns: each run is `bench_playback load`, whose "Quorvel PlayerRun"
 # figure is the median of 15 loads; printed are each run's figures, their medians and the ratio.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Deinterlacing: what playing interlaced clips costs, and how combed the pictures on the screen are, for
 // Quorvel next to mpv in the same run.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cost of finding an elementary stream's length: the scan over a 1 GB MPEG-2 stream, with the file in the
 // page cache and (where the kernel lets us drop it) read from disk, next to plain reading for comparison.
 //

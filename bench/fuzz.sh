@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs every fuzz target for the given number of seconds each (default 600), one after the other, on its
 # kept corpus; what a run finds goes to build-fuzz/tests/fuzz/found/<target>, a crash to build-fuzz/.
 #   bench/fuzz.sh 3600

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor of any libmpv client's start: a program that only has libmpv loaded, signalling ready at once.
 #include "ProcessTimer.h"
 

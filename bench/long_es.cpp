@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A long MPEG elementary stream, whose length only a scan of the whole file tells: how long PlayerRun takes
 // on an 8 GB stream (it waits for the scan about a second, then reports an estimate), when the scanned
 // length arrives, and how long a stop takes while the scan still runs. From the page cache and, where it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real program left idle on its panel for a while, with a game pad attached or not, for bench_remote.
 // SDL's virtual joysticks live in the process that makes them, so with BENCH_PAD=1 the probe attaches one
 // itself before the program starts; the program then finds it, as it would a real pad, and polls it every

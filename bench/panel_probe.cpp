@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real program, which reports ready once its panel is shown and then ends.
 #include "ProcessTimer.h"
 #include "Program.h"

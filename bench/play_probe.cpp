@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real program, which reports ready once its panel is shown and closes itself (the same close as the
 // close box or SIGTERM) once the clip it autoplays has played to its end. With ChomboMs 0 the clip stays at
 // its end, and the seek bar sits at its maximum: that is the end. Nothing polls: the probe listens to the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Playback costs of Quorvel next to mpv on the same clips, in the same run. Prints medians and ratios.
 //
 //   bench_playback [play] [draw] [load] [seeks] [--rounds N] [--hide video|panel|video,panel]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sections of bench_playback that run the decoder and the panel in this process, offscreen, with video
 // and audio output off: the time a play click takes to return, and the seeks a play issues.
 #include "BenchPanel.h"

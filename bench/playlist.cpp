@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading a 100,000-line playlist file into the real panel (the Load button's handler) next to reading and
 // splitting the same bytes alone, and saving it back (the Save dialog's handler). Prints medians and ratios.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cost of finding the timestamp runs of a program stream, next to plain reading of the file: a 1 GB stream
 // of four recordings whose clock jumps three times (on, back, on again with a wrap inside the last), and a
 // 1 GB stream of one recording. Warm page cache and, where it can be dropped, cold.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Costs of remote input: the idle panel's CPU with a game pad attached and polled every 100 ms against the
 // panel without one, and the time from a key press to the decoder's seek.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // List play's transitions as the screen shows them: from the last new picture of a clip to the first
 // picture of the clip that follows, and where the clip was cut against its end-of-clip margin. Quorvel
 // (the real panel and decoder in this process) with the next clip prepared in the decoder, the same panel

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up of the panel next to a bare Qt window, and taking 20,000 command-line files next to stat() of
 // the same files. Prints medians and ratios.
 #include "BenchSupport.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package: `cpack -G DEB` in the build folder packs the installed layout under /usr. Its
 # dependencies come from the shared libraries the program links (dpkg-shlibdeps).
 set(CPACK_PACKAGE_NAME quorvel)

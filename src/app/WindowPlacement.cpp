@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "WindowPlacement.h"
 
 WindowPlace ClampWindow(WindowPlace saved, int width, int height, int desktopWidth, int desktopHeight) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Program.h"
 
 // The installed program: its folder is the system's, so its files live in the user's configuration folder.

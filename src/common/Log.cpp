@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Log.h"
 
 Q_LOGGING_CATEGORY(lcDecoder, "quorvel.decoder", QtWarningMsg)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Pieces of MPEG-1/MPEG-2 video syntax shared by the scans of elementary streams and program streams.

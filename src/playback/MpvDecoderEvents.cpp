@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The decoder's side of mpv's event stream: the wakeup callback, the drain, and the handling of each event.
 #include "MpvDecoder.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The end of the clip and the clip that follows it: mpv is told where the clip ends ("end" of its own
 // playlist entry, so the cut falls on the frame) and holds the next clip as the entry after it, opened
 // ahead, so that its first picture follows the last one of the clip before with no load in between.

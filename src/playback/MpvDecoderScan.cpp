@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The decoder's own reading of a clip, and what it leads to: the length of an elementary stream, and the
 // runs of a program stream whose clock starts again part way, which then play as one clip.
 #include "MpvDecoder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "KeyTable.h"
 
 std::string KeyBoxText(std::int32_t code) {

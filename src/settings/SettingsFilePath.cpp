@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "SettingsFilePath.h"
 
 std::string SettingsFilePath(std::string_view executablePath) {

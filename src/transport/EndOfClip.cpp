@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "EndOfClip.h"
 
 bool PastEndMargin(std::int32_t position, std::int32_t maximum, std::int32_t chomboMs) {

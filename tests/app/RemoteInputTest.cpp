@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Form1Rig.h"
 #include "Pump.h"
 #include "VideoWindow.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Poll.h"
 #include "ProgramRun.h"
 #include "Sanitizers.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Clips.h"
 #include "Command.h"
 #include "ProgramRun.h"
@@ -81,7 +82,7 @@ TEST(Package, InstalledLayoutIsValidAndKeepsItsFilesInTheConfigFolder) {
         true);
     EXPECT_EQ(metainfo.status, 0) << metainfo.output;
     const CommandResult manual = RunCommand({"gzip", "-dc", usr + "/share/man/man1/quorvel.1.gz"});
-    EXPECT_EQ(manual.output.rfind(".TH QUORVEL 1", 0), 0u) << manual.output;
+    EXPECT_NE(manual.output.find("\n.TH QUORVEL 1 "), std::string::npos) << manual.output;
 
     const std::string home = root.mkdir("home");
     RunInstalled(usr + "/bin/quorvel", {}, {{"HOME", home}, {"XDG_CONFIG_HOME", std::nullopt}});

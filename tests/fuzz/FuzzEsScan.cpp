@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The elementary-stream length scan: the length of a stream does not depend on how it is cut into chunks,
 // however the cuts split its start codes and headers.
 #include "MpegStreamScan.h"

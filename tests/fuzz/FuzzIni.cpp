@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The INI reader and writer: a read, a set of writes, a read back. Every key that was written reads back as
 // written, every key line that was not written stays byte for byte, and the file holds what the object
 // holds.

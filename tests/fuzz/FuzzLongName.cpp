@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The long-name expansion against a scratch tree: it always ends, gives an absolute path with no "." or
 // ".." left in it, and a plain argument that names an existing file is expanded to that same file.
 #include "LongName.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The playlist reader: every entry it takes passes the MPEG name test and is one line; written back and read
 // again, the entries come back unchanged; and it takes exactly the lines the plain split gives that pass.
 #include "PathParts.h"

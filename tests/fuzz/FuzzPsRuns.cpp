@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program-stream run search on any bytes: as the whole file, at the start of a large file padded with
 // zeros, or repeated to fill a large file (the last two take the sampling path). It must neither crash nor
 // read outside the file, and the runs it gives must lie in order inside the file and play for some time.

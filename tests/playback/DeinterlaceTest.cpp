@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Deinterlace.h"
 #include "DecoderRig.h"
 #include "MpvInspect.h"

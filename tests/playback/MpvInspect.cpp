@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "MpvInspect.h"
 #include "DecoderRig.h"
 #include "MpvHandle.h"

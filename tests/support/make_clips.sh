@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the small MPEG clips the tests play. Each is a few seconds of a moving test picture with a tone,
 # at a tiny size, so decoding costs next to nothing. Run once per test run (a ctest fixture).
 set -eu

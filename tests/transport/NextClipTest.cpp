@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the decoder is told to play at the end of the clip, and what the panel makes of the decoder's word
 // that the end came: always the outcome a tick of the progress timer past the margin gives.
 #include "TransportRig.h"
