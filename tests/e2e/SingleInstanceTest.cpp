@@ -2,6 +2,7 @@
 #include "ProgramRun.h"
 
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -49,7 +50,8 @@ TEST_P(CloseSignalTest, SignalClosesWithExitZero) {
     EXPECT_EQ(run.waitExit(20s), 0) << run.errorOutput();
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, CloseSignalTest, ::testing::Values(SIGTERM, SIGINT, SIGHUP));
+INSTANTIATE_TEST_SUITE_P(Signals, CloseSignalTest, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const auto& row) { return std::string("SIG") + sigabbrev_np(row.param); });
 
 // A runtime folder anybody may write to is no place for the lock: another user could hold it, or remove
 // it. The program takes its private folder under the temporary folder instead, and still refuses a second

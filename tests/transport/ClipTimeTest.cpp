@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -13,6 +14,12 @@ struct TimeCase {
 
 void PrintTo(const TimeCase& c, std::ostream* os) {
     *os << c.ms << " ms";
+}
+
+// "3723000ms", "Minus1000ms": the row's count, which is what sets it apart.
+std::string RowName(const testing::TestParamInfo<TimeCase>& row) {
+    const std::int64_t ms = row.param.ms;
+    return (ms < 0 ? "Minus" : "") + std::to_string(ms < 0 ? -ms : ms) + "ms";
 }
 
 class FormatClipTimeTest : public testing::TestWithParam<TimeCase> {};
@@ -33,6 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // Negatives: the magnitude with a sign, and no sign for less than a second.
                     TimeCase{-1, "00:00:00"}, TimeCase{-999, "00:00:00"}, TimeCase{-1000, "-00:00:01"},
                     TimeCase{-3723999, "-01:02:03"},
-                    TimeCase{std::numeric_limits<std::int32_t>::min(), "-596:31:23"}));
+                    TimeCase{std::numeric_limits<std::int32_t>::min(), "-596:31:23"}),
+    RowName);
 
 } // namespace

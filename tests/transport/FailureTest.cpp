@@ -26,6 +26,11 @@ TEST(TransportFailure, EntriesWithoutSelectionStartNothing) {
     EXPECT_FALSE(rig.progress.running());
 }
 
+// A row is named by the decoder operation that fails in it.
+std::string FailingOperation(const testing::TestParamInfo<const char*>& row) {
+    return row.param;
+}
+
 // A clip the decoder cannot open or run, or whose length it cannot give: one error naming the clip, and
 // the transport back to Stopped, with nothing left ticking to move on by itself.
 class StartFailureTest : public testing::TestWithParam<const char*> {};
@@ -52,7 +57,7 @@ TEST_P(StartFailureTest, ReportsOnceAndStops) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, StartFailureTest,
-                         testing::Values("InputFileName", "PlayerRun", "Duration"));
+                         testing::Values("InputFileName", "PlayerRun", "Duration"), FailingOperation);
 
 TEST(TransportFailure, ErrorThatNamesTheClipIsPassedOnAsItIs) {
     struct NamingDecoder : DecoderDouble {
@@ -83,7 +88,7 @@ TEST_P(TickFailureTest, ReportsOnceAndStops) {
     EXPECT_TRUE(rig.decoder.log.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Reads, TickFailureTest, testing::Values("Position", "Duration"));
+INSTANTIATE_TEST_SUITE_P(Reads, TickFailureTest, testing::Values("Position", "Duration"), FailingOperation);
 
 TEST(TransportFailure, ClipThatFailsAtTheEndOfTheListStopsOnce) {
     TransportRig rig;
