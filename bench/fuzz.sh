@@ -10,7 +10,9 @@ cmake -S "$here" -B "$here/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInf
     -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build "$here/build-fuzz"
 cd "$here/build-fuzz"
-for target in ini playlist longname es_scan; do
+# Every target has a kept corpus of its own name, so the list of targets is the list of corpora.
+for corpus in "$here"/tests/fuzz/corpus/*/; do
+    target="$(basename "$corpus")"
     echo "== fuzz_$target for $seconds s"
     mkdir -p "tests/fuzz/found/$target"
     "tests/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
