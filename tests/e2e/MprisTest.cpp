@@ -132,6 +132,33 @@ std::string Lines(const std::vector<std::string>& paths) {
     return text;
 }
 
+// The quoted strings of a reply dbus-send printed, in order.
+std::vector<std::string> PrintedStrings(const std::string& printed) {
+    std::vector<std::string> strings;
+    const std::string tag = "string \"";
+    for (std::size_t at = printed.find(tag); at != std::string::npos; at = printed.find(tag, at)) {
+        at += tag.size();
+        const std::size_t end = printed.find('"', at);
+        strings.push_back(printed.substr(at, end - at));
+        at = end;
+    }
+    return strings;
+}
+
+// The media types the built desktop entry opens.
+std::vector<std::string> DesktopEntryMimeTypes() {
+    const std::string entry = ReadBytes(QUORVEL_BUILD_DIR "/data/org.quorvel.Quorvel.desktop");
+    const std::string key = "\nMimeType=";
+    std::vector<std::string> types;
+    const std::size_t line = entry.find(key);
+    if (line == std::string::npos)
+        return types;
+    const std::size_t lineEnd = entry.find('\n', line + 1);
+    for (std::size_t at = line + key.size(), end; (end = entry.find(';', at)) < lineEnd; at = end + 1)
+        types.push_back(entry.substr(at, end - at));
+    return types;
+}
+
 } // namespace
 
 // The built program with real clips on a session bus of the test's own: what playerctl asks for, the panel
@@ -241,7 +268,6 @@ TEST(Mpris, OpenUriPlaysAndAFailureShowsThePanelsErrorBox) {
         {"org.mpris.MediaPlayer2", "Identity", "string \"Quorvel\""},
         {"org.mpris.MediaPlayer2", "DesktopEntry", "string \"org.quorvel.Quorvel\""},
         {"org.mpris.MediaPlayer2", "SupportedUriSchemes", "string \"file\"\n"},
-        {"org.mpris.MediaPlayer2", "SupportedMimeTypes", "string \"video/mp2t\""},
         {"org.mpris.MediaPlayer2", "CanQuit", "boolean true"},
         {"org.mpris.MediaPlayer2.Player", "CanPlay", "boolean false"},
         {"org.mpris.MediaPlayer2.Player", "CanSeek", "boolean false"},
@@ -252,6 +278,10 @@ TEST(Mpris, OpenUriPlaysAndAFailureShowsThePanelsErrorBox) {
         const std::string printed = desktop.property(p.interface, p.name);
         EXPECT_NE(printed.find(p.value), std::string::npos) << p.name << ": " << printed;
     }
+    // It offers the media types the desktop entry opens, and no other.
+    const std::vector<std::string> types = DesktopEntryMimeTypes();
+    ASSERT_FALSE(types.empty());
+    EXPECT_EQ(PrintedStrings(desktop.property("org.mpris.MediaPlayer2", "SupportedMimeTypes")), types);
 
     EXPECT_EQ(desktop.playerctl({"open", FileUrl(ClipPath("short2.mpg"))}).status, 0);
     EXPECT_TRUE(desktop.waitFor({"metadata", "xesam:title"}, "short2.mpg"));

@@ -71,12 +71,13 @@ TEST(Package, InstalledLayoutIsValidAndKeepsItsFilesInTheConfigFolder) {
         RunCommand({"desktop-file-validate", usr + "/share/applications/" + kAppId + ".desktop"}, {}, true);
     EXPECT_EQ(desktop.status, 0) << desktop.output;
     EXPECT_EQ(desktop.output, "");
-    // Files opened from the file manager reach the program's command line; the types are the ones the
-    // remote control names too.
+    // Files opened from the file manager reach the program's command line. The types (the remote control
+    // names them too) are only those of files the program's name test takes: .mpg, .mpeg and .vob are
+    // video/mpeg, here under each of its names.
     const std::string entry = ReadBytes(usr + "/share/applications/" + kAppId + ".desktop");
     EXPECT_NE(entry.find("\nExec=quorvel %F\n"), std::string::npos) << entry;
-    EXPECT_NE(entry.find("\nMimeType=video/mpeg;video/x-mpeg;video/mp2t;video/x-mpeg2;\n"), std::string::npos)
-        << entry;
+    const std::string types = "video/mpeg;video/x-mpeg;video/x-mpeg2;video/mpeg-system;video/x-mpeg-system;";
+    EXPECT_NE(entry.find("\nMimeType=" + types + "\n"), std::string::npos) << entry;
     const CommandResult metainfo = RunCommand(
         {"appstreamcli", "validate", "--no-net", usr + "/share/metainfo/" + kAppId + ".metainfo.xml"}, {},
         true);
