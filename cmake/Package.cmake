@@ -1,9 +1,16 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package: `cpack -G DEB` in the build folder packs the installed layout under /usr. Its
 # dependencies come from the shared libraries the program links (dpkg-shlibdeps).
+set(QUORVEL_MAINTAINER "Quorvel developers <developers@quorvel.org>" CACHE STRING
+    "Who makes the package: the Maintainer field and the signature of the changelog, \"Name <address>\"")
+if(NOT QUORVEL_MAINTAINER MATCHES "^[^<>]+ <[^<>@ ]+@[^<>@ ]+>$")
+    message(FATAL_ERROR "QUORVEL_MAINTAINER is not \"Name <address>\": ${QUORVEL_MAINTAINER}")
+endif()
+
 set(CPACK_PACKAGE_NAME quorvel)
 set(CPACK_PACKAGE_VENDOR "Quorvel")
-set(CPACK_PACKAGE_CONTACT "Quorvel developers <quorvel@localhost>")
+set(CPACK_PACKAGE_CONTACT "${QUORVEL_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${QUORVEL_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Play MPEG clips on a television from an operator's panel")
 set(CPACK_PACKAGE_DESCRIPTION "Quorvel is a small, fast player for MPEG clips on a television. Its window is
 an operator's panel with a playlist, the transport buttons, a seek bar, the

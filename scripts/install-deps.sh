@@ -20,9 +20,10 @@ packages=(
     # the remote-control tests run a session bus of their own and drive the player with playerctl and
     # dbus-send
     dbus-daemon dbus-bin playerctl
-    # the installed layout and the Debian package: validators of the desktop entry and the metainfo, and what
-    # cpack needs to pack (dpkg-shlibdeps for the dependencies, file to find the programs)
-    desktop-file-utils appstream dpkg-dev file
+    # the installed layout and the Debian package: validators of the desktop entry and the metainfo, what
+    # cpack needs to pack (dpkg-shlibdeps for the dependencies, file to find the programs) and Debian's
+    # package checker
+    desktop-file-utils appstream dpkg-dev file lintian
 )
 
 missing=()

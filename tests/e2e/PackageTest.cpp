@@ -7,6 +7,7 @@
 #include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <sys/stat.h>
 
 using namespace std::chrono_literals;
@@ -17,10 +18,12 @@ namespace {
 const std::string kAppId = "org.quorvel.Quorvel";
 
 // What the installed layout holds, under its prefix: the program, its desktop entry, icon, metainfo and
-// manual page, and nothing else.
+// manual page, its copyright and changelog, and nothing else.
 const std::vector<std::string> kInstalled{
     "bin/quorvel",
     "share/applications/" + kAppId + ".desktop",
+    "share/doc/quorvel/changelog.gz",
+    "share/doc/quorvel/copyright",
     "share/icons/hicolor/scalable/apps/" + kAppId + ".svg",
     "share/man/man1/quorvel.1.gz",
     "share/metainfo/" + kAppId + ".metainfo.xml",
@@ -38,6 +41,19 @@ std::vector<std::string> FilesUnder(const std::string& root) {
 unsigned ModeOf(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// Packs this build tree with cpack -G DEB into folder; the package's path, or "" when there is none.
+std::string PackInto(const std::string& folder) {
+    const CommandResult pack = RunCommand(
+        {QUORVEL_CPACK, "-G", "DEB", "-B", folder, "--config", QUORVEL_BUILD_DIR "/CPackConfig.cmake"}, {},
+        true);
+    EXPECT_EQ(pack.status, 0) << pack.output;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().extension() == ".deb")
+            return entry.path().string();
+    ADD_FAILURE() << "no package in " << folder << ":\n" << pack.output;
+    return "";
 }
 
 // Runs an installed program until it holds its lock, then closes it as a logout would.
@@ -97,15 +113,8 @@ TEST(Package, InstalledLayoutIsValidAndKeepsItsFilesInTheConfigFolder) {
 // libraries the program links; the program unpacked from it runs, with $XDG_CONFIG_HOME as its folder.
 TEST(Package, DebianPackageHoldsTheLayoutAndDependsOnItsLibraries) {
     TempDir work;
-    const CommandResult pack = RunCommand(
-        {QUORVEL_CPACK, "-G", "DEB", "-B", work.path(), "--config", QUORVEL_BUILD_DIR "/CPackConfig.cmake"},
-        {}, true);
-    ASSERT_EQ(pack.status, 0) << pack.output;
-    std::string deb;
-    for (const auto& entry : fs::directory_iterator(work.path()))
-        if (entry.path().extension() == ".deb")
-            deb = entry.path().string();
-    ASSERT_FALSE(deb.empty()) << pack.output;
+    const std::string deb = PackInto(work.path());
+    ASSERT_FALSE(deb.empty());
 
     const CommandResult fields =
         RunCommand({"dpkg-deb", "--field", deb, "Package", "Architecture", "Depends"});
@@ -140,4 +149,27 @@ TEST(Package, DebianPackageHoldsTheLayoutAndDependsOnItsLibraries) {
     EXPECT_EQ(ReadBytes(config + "/default.lst"), clip + "\r\n");
     EXPECT_NE(ReadBytes(config + "/Quorvel.ini").find("[Window]"), std::string::npos);
     EXPECT_FALSE(fs::exists(home + "/.config"));
+}
+
+// Debian's own checker, at its most demanding, finds no error and no warning in the package: it has its
+// copyright and changelog, a maintainer who can be written to, a hardened and fully stripped program. What
+// it only remarks on (information, pedantic and experimental tags) is printed and allowed.
+TEST(Package, LintianFindsNoErrorOrWarning) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "a sanitizer build is instrumented instead of hardened; only the plain build is shipped";
+#endif
+    TempDir work;
+    const std::string deb = PackInto(work.path());
+    ASSERT_FALSE(deb.empty());
+    const CommandResult lint = RunCommand({"lintian", "--pedantic", "--display-experimental",
+                                           "--display-info", "--fail-on", "error,warning", deb},
+                                          {}, true);
+    std::cout << "lintian " << deb << ":\n" << lint.output << std::flush;
+    std::string faults;
+    for (std::size_t at = 0, end; (end = lint.output.find('\n', at)) != std::string::npos; at = end + 1)
+        if (lint.output.compare(at, 3, "E: ") == 0 || lint.output.compare(at, 3, "W: ") == 0)
+            faults += lint.output.substr(at, end + 1 - at);
+    EXPECT_EQ(faults, "");
+    // Its status says whether it checked the package at all.
+    EXPECT_EQ(lint.status, 0) << lint.output;
 }
