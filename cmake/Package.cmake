@@ -25,4 +25,15 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-ipafont-gothic)
 # The packaged program is stripped; the build tree keeps its debugging information.
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE gzip)
+
+# The same sources make the same package wherever they are built (cmake/Reproducible.cmake): every file and
+# member carries the sources' moment, also when a plain `cpack` runs in the build folder without
+# SOURCE_DATE_EPOCH in its environment, and the folders cpack makes have the usual mode whatever the umask.
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/CPackProjectConfig.cmake CONTENT [[
+if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
+    set(ENV{SOURCE_DATE_EPOCH} @QUORVEL_SOURCE_DATE_EPOCH@)
+endif()
+]] @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/CPackProjectConfig.cmake)
 include(CPack)

@@ -21,9 +21,9 @@ packages=(
     # dbus-send
     dbus-daemon dbus-bin playerctl
     # the installed layout and the Debian package: validators of the desktop entry and the metainfo, what
-    # cpack needs to pack (dpkg-shlibdeps for the dependencies, file to find the programs) and Debian's
-    # package checker
-    desktop-file-utils appstream dpkg-dev file lintian
+    # cpack needs to pack (dpkg-shlibdeps for the dependencies, file to find the programs), Debian's package
+    # checker, and git, which dates the package's files and lists the sources the reproducibility test copies
+    desktop-file-utils appstream dpkg-dev file lintian git
 )
 
 missing=()
