@@ -28,7 +28,8 @@ set(CPACK_DEBIAN_COMPRESSION_TYPE gzip)
 
 # The same sources make the same package wherever they are built (cmake/Reproducible.cmake): every file and
 # member carries the sources' moment, also when a plain `cpack` runs in the build folder without
-# SOURCE_DATE_EPOCH in its environment, and the folders cpack makes have the usual mode whatever the umask.
+# SOURCE_DATE_EPOCH in its environment; the folders cpack makes and the package's members have the usual
+# modes whatever the umask.
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/CPackProjectConfig.cmake CONTENT [[
 if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
@@ -36,4 +37,5 @@ if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
 endif()
 ]] @ONLY)
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/CPackProjectConfig.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/DebMemberModes.cmake)
 include(CPack)
