@@ -8,7 +8,8 @@
 // Passes libmpv's warnings and errors on to the decoder's log, each source (mpv's prefix: "cplayer",
 // "ffmpeg/audio", ...) up to a few lines per clip. A damaged stream, or every exact seek into a program
 // stream's audio, can make a decoder complain many times a second; the first lines say what is wrong, and
-// the rest stay in the debug level.
+// the rest stay in the debug level. So do the lines that say nothing wrong about a clip that plays as it
+// should (MpvNotices.h).
 class MpvLog {
 public:
     static constexpr int kLinesPerSource = 5;

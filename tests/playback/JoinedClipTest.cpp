@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -39,10 +40,14 @@ std::string Width(DecoderRig& rig) {
     return PropertyText(rig.decoder->mpvForInspection(), "video-params/w");
 }
 
+bool LengthKnown(DecoderRig& rig, const JoinedClip& c) {
+    return PumpUntil([&] { return std::abs(rig.decoder->Duration() - c.totalMs) <= 100; });
+}
+
 // Plays the clip and waits for the decoder's own reading of it to give the length.
 bool RunUntilLengthKnown(DecoderRig& rig, const JoinedClip& c) {
     rig.run(ClipPath(c.name));
-    return PumpUntil([&] { return std::abs(rig.decoder->Duration() - c.totalMs) <= 100; });
+    return LengthKnown(rig, c);
 }
 
 TEST(JoinedClips, LengthIsThePlayingTimeOfAllTheRecordings) {
@@ -142,5 +147,70 @@ TEST(JoinedClips, EndsAtTheTrueEnd) {
         EXPECT_EQ(Width(rig), c.widths.back()) << c.name;
     }
 }
+
+// A healthy joined clip played through: mpv's timeline ("demux") finds nothing to warn about, neither when
+// the clip is loaded nor when it is prepared in mpv while another clip plays and starts at that clip's cut;
+// meanwhile it plays through every join up to its true end, or to its own cut.
+struct PlayedThrough {
+    const char* name;
+    const char* clip;
+    bool followsAnother; // prepared while short1.mpg plays; held at its own cut in turn
+};
+
+void PrintTo(const PlayedThrough& p, std::ostream* out) {
+    *out << p.name;
+}
+
+class JoinedClipLog : public testing::TestWithParam<PlayedThrough> {};
+
+struct EndEvents : DecoderEvents {
+    int cutReached = 0, followingStarted = 0;
+    void CutReached() override { ++cutReached; }
+    void FollowingStarted() override { ++followingStarted; }
+};
+
+constexpr std::int32_t kMarginMs = 300;
+
+TEST_P(JoinedClipLog, MpvFindsNothingWrongWithIt) {
+    const PlayedThrough& p = GetParam();
+    const JoinedClip& c = Clip(p.clip);
+    const DecoderWarnings warnings;
+    DecoderRig rig;
+    EndEvents events;
+    rig.decoder->setEvents(&events);
+    if (p.followsAnother) {
+        rig.run(ClipPath("short1.mpg"));
+        rig.decoder->setFollowing(FollowingClip{kMarginMs, ClipPath(c.name)});
+        ASSERT_TRUE(PumpUntil([&] { return events.followingStarted == 1; })) << "started at the cut";
+        rig.decoder->setFollowing(FollowingClip{kMarginMs, ""});
+    } else {
+        rig.run(ClipPath(c.name));
+    }
+    ASSERT_TRUE(LengthKnown(rig, c)) << rig.decoder->Duration();
+    const std::int32_t end = rig.decoder->Duration() - (p.followsAnother ? kMarginMs : 0);
+    mpv_set_property_string(rig.decoder->mpvForInspection(), "speed", "8");
+    std::int32_t last = 0, worstBack = 0;
+    const bool ended = PumpUntil([&] {
+        const std::int32_t now = rig.decoder->Position();
+        if (now == end && (!p.followsAnother || events.cutReached == 1))
+            return true;
+        worstBack = std::max(worstBack, last - now);
+        last = now;
+        return false;
+    });
+    EXPECT_TRUE(ended) << "to end at " << end << ", stands at " << rig.decoder->Position();
+    EXPECT_GT(last, end - 300) << "played up to its end";
+    EXPECT_LE(worstBack, 0) << "went back";
+    EXPECT_EQ(Width(rig), c.widths.back()) << "shows the last recording";
+    EXPECT_EQ(warnings.fromMpv("demux"), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Clips, JoinedClipLog,
+                         testing::Values(PlayedThrough{"Joined2", "joined2.mpg", false},
+                                         PlayedThrough{"Joined3", "joined3.mpg", false},
+                                         PlayedThrough{"ClockOn", "forward.mpg", false},
+                                         PlayedThrough{"Joined3Following", "joined3.mpg", true},
+                                         PlayedThrough{"ClockOnFollowing", "forward.mpg", true}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace
