@@ -35,8 +35,17 @@ bool SegmentOutlastsEstimateSlightly(std::string_view text) {
     return uses && has && *uses - *has <= kUnstampedTailSeconds;
 }
 
+// A recording's last picture often shares its packet with the one before, so it has no time stamp of its own;
+// the decoder passes on a time for such a picture only when the packet after it comes. At the end of a file,
+// and of each run of a timeline, mpv drains its decoder instead, gets that picture without a time, says so,
+// and times it a frame after the picture before, which is its true time. A stream that lacks times within
+// it makes mpv say so again for the same decoder ("Ignoring further missing PTS warnings."), which warns.
+bool LastPictureUntimed(std::string_view text) {
+    return text.starts_with("No video PTS! Making something up.");
+}
+
 } // namespace
 
 bool IsNoticeOfHealthyClip(std::string_view text) {
-    return SegmentOutlastsEstimateSlightly(text);
+    return SegmentOutlastsEstimateSlightly(text) || LastPictureUntimed(text);
 }

@@ -148,7 +148,8 @@ TEST(JoinedClips, EndsAtTheTrueEnd) {
     }
 }
 
-// A healthy joined clip played through: mpv's timeline ("demux") finds nothing to warn about, neither when
+// A healthy joined clip played through: mpv's timeline ("demux") and its video decoder ("vd") find nothing
+// to warn about, neither when
 // the clip is loaded nor when it is prepared in mpv while another clip plays and starts at that clip's cut;
 // meanwhile it plays through every join up to its true end, or to its own cut.
 struct PlayedThrough {
@@ -203,6 +204,7 @@ TEST_P(JoinedClipLog, MpvFindsNothingWrongWithIt) {
     EXPECT_LE(worstBack, 0) << "went back";
     EXPECT_EQ(Width(rig), c.widths.back()) << "shows the last recording";
     EXPECT_EQ(warnings.fromMpv("demux"), std::vector<std::string>{});
+    EXPECT_EQ(warnings.fromMpv("vd"), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Clips, JoinedClipLog,

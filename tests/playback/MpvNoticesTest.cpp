@@ -25,6 +25,8 @@ const Line kLines[] = {
      false},
     {"SegmentOfUnknownLength", "EDL: source file 'quorvel-run://1/0' has unknown duration.", false},
     {"SameWordsElsewhere", "Seek: entry 0 uses 4.540000 seconds, but file has only 4.500000 seconds.", false},
+    {"LastPictureUntimed", "No video PTS! Making something up. Using 25.000000 FPS.", true},
+    {"PicturesUntimedWithin", "Ignoring further missing PTS warnings.", false},
     {"DamagedSound", "mp2: Header missing", false},
 };
 
