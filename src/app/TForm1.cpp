@@ -4,6 +4,7 @@
 #include "AudioLog.h"
 #include "DecoderControl.h"
 #include "Intake.h"
+#include "Log.h"
 #include "PlaylistPanel.h"
 #include "TForm2.h"
 #include "WindowPlacement.h"
@@ -105,6 +106,28 @@ void TForm1::btOptionClick() {
         Form2->showModal();
 }
 
+namespace {
+
+const char* SkipText(SkipReason reason) {
+    switch (reason) {
+    case SkipReason::NamesNoFile:
+        return "names no file";
+    case SkipReason::NamesAFolder:
+        return "names a folder";
+    case SkipReason::NotMpegName:
+        break;
+    }
+    return "its name is not an MPEG name";
+}
+
+// Skipping stays silent, as it always was; the files category says why, for the user who wonders.
+void LogSkipped(const std::vector<SkippedArgument>& skipped) {
+    for (const SkippedArgument& s : skipped)
+        qCDebug(lcFiles, "skipped the argument \"%s\": %s", s.argument.c_str(), SkipText(s.reason));
+}
+
+} // namespace
+
 // Start-up, in its fixed order. A failure is reported and skips the remaining steps; the window still
 // opens and runs.
 void TForm1::FormCreate() {
@@ -123,7 +146,9 @@ void TForm1::FormCreate() {
         // switched; libmpv's backend takes the second call as the no-op it is.
         services.decoder.DeviceStartUp();
         TVout();
-        entries.append(GetCommandLine(services.arguments, services.currentFolder));
+        CommandLineFiles taken = GetCommandLine(services.arguments, services.currentFolder);
+        LogSkipped(taken.skipped);
+        entries.append(std::move(taken.files));
         autoplayOrLoadDefault();
     });
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -60,6 +61,16 @@ std::optional<std::string> LocalFilePath(std::string_view uri) {
     return path;
 }
 
+// An argument whose long form has no file-name part names a folder or nothing at all. Asked of the file
+// system as written: the expansion leaves no trace of which it was.
+SkipReason WhyNoName(const std::string& argument, std::string_view currentFolder) {
+    const std::string path =
+        argument.starts_with('/') ? argument : std::string(currentFolder) + "/" + argument;
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? SkipReason::NamesAFolder
+                                                                 : SkipReason::NamesNoFile;
+}
+
 } // namespace
 
 std::string CurrentFolder() {
@@ -73,17 +84,20 @@ std::string CurrentFolder() {
     return buffer;
 }
 
-std::vector<std::string> GetCommandLine(const std::vector<std::string>& arguments,
-                                        std::string_view currentFolder) {
+CommandLineFiles GetCommandLine(const std::vector<std::string>& arguments, std::string_view currentFolder) {
     LongNameExpander expander(currentFolder);
-    std::vector<std::string> files;
-    files.reserve(arguments.size());
+    CommandLineFiles taken;
+    taken.files.reserve(arguments.size());
     for (const auto& argument : arguments) {
         std::string path = expander.GetLongFullPathName(argument);
         if (IsMpegName(path))
-            files.push_back(std::move(path));
+            taken.files.push_back(std::move(path));
+        else if (!FileNamePart(path).empty())
+            taken.skipped.push_back({argument, SkipReason::NotMpegName});
+        else
+            taken.skipped.push_back({argument, WhyNoName(argument, currentFolder)});
     }
-    return files;
+    return taken;
 }
 
 std::vector<std::string> DroppedMpegFiles(std::string_view uriList) {

@@ -69,7 +69,11 @@ TEST_F(LongName, ExpandsAgainstTheFileSystem) {
     }
 }
 
-TEST_F(LongName, CommandLineKeepsTheExpandedMpegFilesInOrder) {
+void PrintTo(const SkippedArgument& s, std::ostream* os) {
+    *os << '"' << s.argument << "\" " << static_cast<int>(s.reason);
+}
+
+TEST_F(LongName, CommandLineKeepsTheExpandedMpegFilesInOrderAndSaysWhyItSkipsTheRest) {
     const std::vector<std::string> arguments = {
         "Movies/b.mpg",    // kept
         "Movies/none.mpg", // missing: empty file-name part
@@ -80,11 +84,32 @@ TEST_F(LongName, CommandLineKeepsTheExpandedMpegFilesInOrder) {
         "Missing/b.mpg",   // through a missing folder
         "Movies/c*.mpg",   // the first match
         "Movies/b.mpg",    // twice is twice
+        "Movies",          // a folder judged by its name
+        "Missing/",        // a missing folder named as one
+        "Movies/x?.mpg",   // a pattern that matches nothing
+        "",                // the current folder
     };
     const std::vector<std::string> expected = {
         root + "/Movies/b.mpg",  root + "/caf\xe9.mpg",  root + "/Sub.mpg",
         root + "/Movies/c1.mpg", root + "/Movies/b.mpg",
     };
-    EXPECT_EQ(GetCommandLine(arguments, root), expected);
-    EXPECT_TRUE(GetCommandLine({}, root).empty());
+    const std::vector<SkippedArgument> skipped = {
+        {"Movies/none.mpg", SkipReason::NamesNoFile}, {"notes.txt", SkipReason::NotMpegName},
+        {"Sub.mpg/", SkipReason::NamesAFolder},       {"Missing/b.mpg", SkipReason::NamesNoFile},
+        {"Movies", SkipReason::NotMpegName},          {"Missing/", SkipReason::NamesNoFile},
+        {"Movies/x?.mpg", SkipReason::NamesNoFile},   {"", SkipReason::NamesAFolder},
+    };
+    const CommandLineFiles taken = GetCommandLine(arguments, root);
+    EXPECT_EQ(taken.files, expected);
+    EXPECT_EQ(taken.skipped, skipped);
+    EXPECT_EQ(GetCommandLine({}, root), CommandLineFiles{});
+}
+
+TEST_F(LongName, CommandLineJudgesAbsoluteArgumentsWhateverTheCurrentFolder) {
+    const CommandLineFiles taken =
+        GetCommandLine({root + "/Empty/", root + "/Movies/none.mpg", root + "/notes.txt"}, "/nowhere");
+    const std::vector<SkippedArgument> skipped = {{root + "/Empty/", SkipReason::NamesAFolder},
+                                                  {root + "/Movies/none.mpg", SkipReason::NamesNoFile},
+                                                  {root + "/notes.txt", SkipReason::NotMpegName}};
+    EXPECT_EQ(taken.skipped, skipped);
 }
