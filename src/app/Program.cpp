@@ -2,7 +2,9 @@
 #include "Program.h"
 
 #include "AlsaMixer.h"
+#include "CommandLine.h"
 #include "DesktopIdentity.h"
+#include "DisplayCheck.h"
 #include "Intake.h"
 #include "Log.h"
 #include "MessageBoxReporter.h"
@@ -15,36 +17,65 @@
 #include "SignalClose.h"
 #include "SingleInstance.h"
 #include "TForm1.h"
+#include "Usage.h"
 
 #include <QApplication>
 #include <QTimer>
+#include <algorithm>
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 namespace {
 
-// Without a display the panel still runs, on the offscreen platform, rather than aborting in Qt.
-void chooseHeadlessPlatform() {
-    if (std::getenv("QT_QPA_PLATFORM") || std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"))
-        return;
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+constexpr int kExitNoDisplay = 1;
+constexpr int kExitUnknownOption = 2;
+
+// Help, the version, an unknown option and the lack of a display are answered at once, and the program
+// ends there with the exit code this gives; nothing means the program is to start.
+std::optional<int> EndBeforeStart(const CommandLine& line, const std::string& name, FileLayout layout) {
+    switch (line.request) {
+    case CommandLine::Request::Help:
+        std::fputs(HelpText(name, ProgramFilesFolder(layout), layout).c_str(), stdout);
+        return 0;
+    case CommandLine::Request::Version:
+        std::fputs(VersionText().c_str(), stdout);
+        return 0;
+    case CommandLine::Request::UnknownOption:
+        std::fputs(UnknownOptionText(name, line.unknownOption).c_str(), stderr);
+        return kExitUnknownOption;
+    case CommandLine::Request::Run:
+        break;
+    }
+    if (HasDisplay(std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY")))
+        return std::nullopt;
+    std::fputs(NoDisplayText(name).c_str(), stderr);
+    return kExitNoDisplay;
 }
 
 } // namespace
 
 int RunProgram(int argc, char** argv, const std::function<void()>& onShown, FileLayout layout) {
+    // Decided before any file, lock or window: "--help" works over ssh, and a mistyped option leaves a
+    // running copy and the program's files alone.
+    const std::string name = ProgramName(argc > 0 ? argv[0] : nullptr);
+    const CommandLine line =
+        ParseCommandLine(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
+    if (const std::optional<int> exitCode = EndBeforeStart(line, name, layout))
+        return *exitCode;
+
     SignalClose::InstallHandlers();
     InstallLogFormat();
     SingleInstance instance;
     if (!instance.acquired())
         return 0;
 
-    // The command line as the bytes it came in, before Qt takes its own options out of argv.
-    const std::vector<std::string> arguments(argv + 1, argv + argc);
-
-    chooseHeadlessPlatform();
-    QApplication app(argc, argv);
+    // Qt sees no argument but the program's name: every other one is ours, and a file is never taken for
+    // one of Qt's options.
+    int qtArgc = std::min(argc, 1);
+    QApplication app(qtArgc, argv);
     // The display name follows from this. Setting it as well would make Qt append " — Quorvel" to every
     // window title, and each window's caption is its own ("Quorvel Option").
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
@@ -65,7 +96,7 @@ int RunProgram(int argc, char** argv, const std::function<void()>& onShown, File
     };
     // Keys pressed in the video window reach the panel's key handling.
     const auto keysToPanel = [&mpv](QWidget& panel) { mpv->setKeyTarget(&panel); };
-    return RunPanel(makeMpv, std::make_shared<AlsaMixer>(), errors, files, arguments, onShown, keysToPanel);
+    return RunPanel(makeMpv, std::make_shared<AlsaMixer>(), errors, files, line.files, onShown, keysToPanel);
 }
 
 int RunPanel(const DecoderFactory& makeDecoder, std::shared_ptr<Mixer> mixer, ErrorReporter& errors,

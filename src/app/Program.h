@@ -16,9 +16,10 @@ class QWidget;
 // Makes the decoder for a program folder; throws DecoderUnavailable when it cannot come up.
 using DecoderFactory = std::function<std::unique_ptr<DecoderControl>(const std::string& programFolder)>;
 
-// The whole program: single-instance guard, application, decoder, panel, event loop. Returns the exit
-// code. onShown, when given, runs once the panel is on screen (benchmarks time the start-up with it). layout
-// says where the program's files live.
+// The whole program: the command line's options (help, version and unknown options are answered at once,
+// with 0, 0 and 2), the display check (none ends it with 1), single-instance guard, application, decoder,
+// panel, event loop. Returns the exit code. onShown, when given, runs once the panel is on screen (benchmarks
+// time the start-up with it). layout says where the program's files live.
 int RunProgram(int argc, char** argv, const std::function<void()>& onShown = {},
                FileLayout layout = FileLayout::BesideProgram);
 

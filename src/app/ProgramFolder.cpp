@@ -50,10 +50,16 @@ void MakePrivateFolders(const std::string& path) {
 
 } // namespace
 
+std::string ProgramFilesFolder(FileLayout layout) {
+    if (layout == FileLayout::BesideProgram)
+        return ProgramFolder();
+    return UserConfigFolder(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+}
+
 ProgramFiles LocateProgramFiles(FileLayout layout) {
     if (layout == FileLayout::BesideProgram)
         return {ProgramFolder(), SettingsFilePath(ExecutablePath())};
-    const std::string folder = UserConfigFolder(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+    const std::string folder = ProgramFilesFolder(layout);
     MakePrivateFolders(folder);
     // The settings file keeps the program's own name, whatever the installed executable is called.
     return {folder, SettingsFilePath(folder + "Quorvel")};

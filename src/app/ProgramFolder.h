@@ -19,6 +19,9 @@ struct ProgramFiles {
     std::string settingsFile;
 };
 
+// The folder of the files for a layout, ending in "/"; nothing is made.
+std::string ProgramFilesFolder(FileLayout layout);
+
 // The files' places for a layout. For the configuration folder, the folder is made (private, as every
 // missing folder on the way) when it is not there yet; a folder that cannot be made is a warning, and the
 // program goes on, reporting the files it then cannot write as usual.

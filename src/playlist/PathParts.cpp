@@ -3,19 +3,15 @@
 
 #include "AsciiCase.h"
 
-#include <array>
-
 std::string FileNamePart(std::string_view path) {
     const auto slash = path.rfind('/');
     return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
 bool IsMpegName(std::string_view path) {
-    static constexpr std::array<std::string_view, 10> endings = {".mpg", ".m2v", ".m2p", ".dat", ".vob",
-                                                                 ".mpv", ".mps", ".pss", ".vro", "mpeg"};
     const auto slash = path.rfind('/');
     const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-    for (const auto ending : endings)
+    for (const auto ending : kMpegNameEndings)
         if (EndsWithNoCase(name, ending))
             return true;
     return false;
