@@ -27,10 +27,13 @@ else()
         endif()
     endif()
     if(NOT QUORVEL_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
-        file(STRINGS "${CMAKE_SOURCE_DIR}/data/changelog.in" trailer REGEX "^ -- .*>  " LIMIT_COUNT 1)
-        string(REGEX REPLACE "^ -- .*>  " "" date "${trailer}")
-        execute_process(COMMAND date -u -d "${date}" +%s OUTPUT_VARIABLE QUORVEL_SOURCE_DATE_EPOCH
-            OUTPUT_STRIP_TRAILING_WHITESPACE)
+        # The trailer of an entry: " -- <maintainer>  <date as date -R writes it>".
+        set(trailer_pattern "^ -- [^ ].*  ([A-Z][a-z][a-z], [0-9].*)$")
+        file(STRINGS "${CMAKE_SOURCE_DIR}/data/changelog.in" trailer REGEX "${trailer_pattern}" LIMIT_COUNT 1)
+        if(trailer MATCHES "${trailer_pattern}")
+            execute_process(COMMAND date -u -d "${CMAKE_MATCH_1}" +%s OUTPUT_VARIABLE QUORVEL_SOURCE_DATE_EPOCH
+                OUTPUT_STRIP_TRAILING_WHITESPACE)
+        endif()
     endif()
 endif()
 if(NOT QUORVEL_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
