@@ -170,6 +170,7 @@ TEST(Package, LintianFindsNoErrorOrWarning) {
         if (lint.output.compare(at, 3, "E: ") == 0 || lint.output.compare(at, 3, "W: ") == 0)
             faults += lint.output.substr(at, end + 1 - at);
     EXPECT_EQ(faults, "");
-    // Its status says whether it checked the package at all.
+    // Its status is 0 only when it checked the package and found neither: a lintian that could not run at
+    // all prints no tag either.
     EXPECT_EQ(lint.status, 0) << lint.output;
 }
