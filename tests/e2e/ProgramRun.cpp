@@ -54,7 +54,8 @@ ProgramRun::ProgramRun(const ProgramFolderFixture& fixture, const std::vector<st
                        const RunOptions& options)
     : lockPath((options.lockFolder.empty() ? fixture.runtimeDir() : options.lockFolder) + "/EX_Mutex.lock"),
       errPath(fixture.tempDir() + "/stderr-" + std::to_string(::getpid()) + "-" +
-              std::to_string(std::rand())) {
+              std::to_string(std::rand())),
+      outPath(errPath + ".out") {
     std::vector<std::string> args{options.program.empty() ? fixture.program() : options.program};
     args.insert(args.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -62,6 +63,7 @@ ProgramRun::ProgramRun(const ProgramFolderFixture& fixture, const std::vector<st
         argv.push_back(a.data());
     argv.push_back(nullptr);
     const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     child = ::fork();
     if (child == 0) {
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -87,10 +89,12 @@ ProgramRun::ProgramRun(const ProgramFolderFixture& fixture, const std::vector<st
         if (!options.currentFolder.empty() && ::chdir(options.currentFolder.c_str()) != 0)
             ::_exit(126);
         ::dup2(err, 2);
+        ::dup2(out, 1);
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }
     ::close(err);
+    ::close(out);
 }
 
 ProgramRun::~ProgramRun() {
@@ -99,6 +103,7 @@ ProgramRun::~ProgramRun() {
         ::waitpid(child, nullptr, 0);
     }
     ::unlink(errPath.c_str());
+    ::unlink(outPath.c_str());
 }
 
 void ProgramRun::signal(int sig) const {
@@ -148,10 +153,22 @@ bool ProgramRun::waitForOutput(const std::string& text, std::chrono::millisecond
     return PollUntil([&] { return errorOutput().find(text) != std::string::npos; }, limit);
 }
 
-std::string ProgramRun::errorOutput() const {
+namespace {
+
+std::string BytesOrNothing(const std::string& path) {
     try {
-        return ReadBytes(errPath);
+        return ReadBytes(path);
     } catch (...) {
         return {};
     }
+}
+
+} // namespace
+
+std::string ProgramRun::errorOutput() const {
+    return BytesOrNothing(errPath);
+}
+
+std::string ProgramRun::standardOutput() const {
+    return BytesOrNothing(outPath);
 }

@@ -41,9 +41,9 @@ struct RunOptions {
     std::string program;
 };
 
-// One run of the program, offscreen, with its output captured. Runs log the panel's debug lines (an error
-// box shown, for one) on standard error. A run reaches no sound server and no session bus but one its
-// environment names (PulseServer::clientEnvironment(), SessionBus::clientEnvironment()).
+// One run of the program, offscreen, with its standard output and error captured. Runs log the panel's debug
+// lines (an error box shown, for one) on standard error. A run reaches no sound server and no session bus but
+// one its environment names (PulseServer::clientEnvironment(), SessionBus::clientEnvironment()).
 class ProgramRun {
 public:
     ProgramRun(const ProgramFolderFixture& fixture, const std::vector<std::string>& arguments,
@@ -58,12 +58,14 @@ public:
     // up; false when it did not within the limit.
     bool waitUntilRunning(std::chrono::milliseconds limit) const;
     std::string errorOutput() const;
+    std::string standardOutput() const;
     // Waits until the run's standard error holds text; false when it did not within the limit.
     bool waitForOutput(const std::string& text, std::chrono::milliseconds limit) const;
 
 private:
     std::string lockPath;
     std::string errPath;
+    std::string outPath;
     int child = -1;
     bool reaped = false;
 };
