@@ -48,3 +48,9 @@ add_compile_options("-ffile-prefix-map=${CMAKE_SOURCE_DIR}=." "-ffile-prefix-map
 # Folders made by the installation get the usual mode whatever the umask of whoever builds.
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
     WORLD_READ WORLD_EXECUTE)
+
+# moc's output includes its header by a path relative to itself, which differs between a build folder inside
+# the sources and one beside them, and goes into the debugging information and with it into the program's
+# build id, which stripping keeps. It includes the header by its name under the target's include folders
+# instead (no two headers of ours share a name).
+set(CMAKE_AUTOMOC_PATH_PREFIX ON)
