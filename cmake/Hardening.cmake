@@ -1,9 +1,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The hardening Debian builds its packages with, for every optimised build: checked string and memory calls,
 # stack protection, a position-independent program, and relocations resolved at start and then made read
-# only. A build without optimisation gets none of the checked calls (they need the optimiser), and the
-# sanitizer and fuzz builds keep their own instrumentation alone, which the checked calls and the stack
-# protector would only get in the way of.
+# only. A build without optimisation gets only the position-independent program (the checked calls need the
+# optimiser, and a debugging build is no package); the sanitizer and fuzz builds get none of it: their own
+# instrumentation does the checking there, and the checked calls and the stack protector would only get in
+# its way.
 if(QUORVEL_SANITIZE OR QUORVEL_FUZZ)
     return()
 endif()
