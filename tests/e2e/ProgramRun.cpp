@@ -98,7 +98,7 @@ ProgramRun::ProgramRun(const ProgramFolderFixture& fixture, const std::vector<st
 }
 
 ProgramRun::~ProgramRun() {
-    if (child > 0 && !reaped) {
+    if (child > 0 && !exitStatus) {
         ::kill(child, SIGKILL);
         ::waitpid(child, nullptr, 0);
     }
@@ -132,12 +132,15 @@ bool holdsLock(int pid, ino_t inode) {
 } // namespace
 
 std::optional<int> ProgramRun::waitExit(std::chrono::milliseconds limit) {
+    // Once reaped, the pid is no longer ours to wait for: later calls answer from what was kept.
+    if (exitStatus)
+        return exitStatus;
     int status = 0;
     const bool ended = PollUntil([&] { return ::waitpid(child, &status, WNOHANG) == child; }, limit);
     if (!ended)
         return std::nullopt;
-    reaped = true;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+    exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+    return exitStatus;
 }
 
 bool ProgramRun::waitUntilRunning(std::chrono::milliseconds limit) const {

@@ -67,7 +67,7 @@ private:
     std::string errPath;
     std::string outPath;
     int child = -1;
-    bool reaped = false;
+    std::optional<int> exitStatus; // once reaped
 };
 
 // The user "nobody", for runs that must not be root.

@@ -65,6 +65,8 @@ rec rec4.mpg 64x48 4
 rec rec5late.mpg 80x64 5 100 # its clock starts 100 s on
 cat rec7.mpg rec30.mpg > joined2.mpg
 cat rec7.mpg rec30.mpg rec3.mpg > joined3.mpg
+# The long recording first: a clip whose clock starts again only 30 s in.
+cat rec30.mpg rec7.mpg > latejoin.mpg
 cat rec4.mpg rec5late.mpg > forward.mpg
 rm rec30.mpg rec3.mpg rec4.mpg rec5late.mpg
 # One recording whose 33-bit clock wraps 3.7 s in: no jump.

@@ -161,10 +161,12 @@ TEST_F(RealBackend, ListPlayMovesOnOnlyAtTheEndOfAJoinedClip) {
 
 // A large joined clip whose runs take longer to find than the clip takes to load: it starts as the file
 // plays by itself, then carries on as one clip of the recordings' length, the seek bar following, without a
-// step in the time. The two recordings are followed by a gigabyte of zeros (a hole in the file).
+// step in the time. The two recordings are followed by a gigabyte of zeros (a hole in the file). The first
+// recording lasts 30 s, so that the runs are found before the file's own clock starts again even where the
+// search is slow (an instrumented build takes seconds over the zeros).
 TEST_F(RealBackend, RunsFoundAfterTheStartCarryTheClipOnWhereItIs) {
     const std::string path =
-        WriteSparseFile(folder.file("padded.mpg"), ReadBytes(ClipPath("joined2.mpg")), std::int64_t{1} << 30);
+        WriteSparseFile(folder.file("padded.mpg"), ReadBytes(ClipPath("latejoin.mpg")), std::int64_t{1} << 30);
     playPath(path);
     ASSERT_TRUE(transport.IsPlaying());
     EXPECT_FALSE(barMaximumNear(37000)) << "the runs cannot be known yet";
