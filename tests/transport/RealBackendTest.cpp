@@ -165,8 +165,8 @@ TEST_F(RealBackend, ListPlayMovesOnOnlyAtTheEndOfAJoinedClip) {
 // recording lasts 30 s, so that the runs are found before the file's own clock starts again even where the
 // search is slow (an instrumented build takes seconds over the zeros).
 TEST_F(RealBackend, RunsFoundAfterTheStartCarryTheClipOnWhereItIs) {
-    const std::string path =
-        WriteSparseFile(folder.file("padded.mpg"), ReadBytes(ClipPath("latejoin.mpg")), std::int64_t{1} << 30);
+    const std::string path = WriteSparseFile(folder.file("padded.mpg"), ReadBytes(ClipPath("latejoin.mpg")),
+                                             std::int64_t{1} << 30);
     playPath(path);
     ASSERT_TRUE(transport.IsPlaying());
     EXPECT_FALSE(barMaximumNear(37000)) << "the runs cannot be known yet";
