@@ -13,10 +13,11 @@ std::string Endings() {
 }
 
 std::string Arguments() {
-    return "The MPEG files among the FILEs become the playlist, and the first of them\n"
-           "starts playing at once; without any, the default playlist comes back when\n"
-           "SAVELOAD is on. A FILE counts as MPEG by its name: its last four characters,\n"
-           "in capitals or not, are one of\n" +
+    return "The MPEG files among the FILEs become the playlist, and one of them starts\n"
+           "playing at once: the first, or any with random play on (as at the first\n"
+           "start). Without any, the default playlist comes back when SAVELOAD is on.\n"
+           "A FILE counts as MPEG by its name: its last four characters, in capitals or\n"
+           "not, are one of\n" +
            Endings() +
            "\n"
            "so clip.MPG and clipmpeg are taken. Other arguments, and names of files that\n"
