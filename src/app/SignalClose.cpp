@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SignalClose.h"
 
+#include "CloseRequest.h"
+
 #include <QSocketNotifier>
 #include <cerrno>
 #include <csignal>
@@ -12,6 +14,7 @@ namespace {
 int pipeFds[2] = {-1, -1};
 
 extern "C" void onSignal(int) {
+    NoteCloseRequest();
     const int saved = errno;
     const char byte = 1;
     [[maybe_unused]] const auto n = ::write(pipeFds[1], &byte, 1);

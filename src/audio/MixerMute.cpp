@@ -117,7 +117,7 @@ void MixerMute::restoreLeftOver() {
         return;
     case MuteRecordRead::Outcome::Refused:
         recordUsable = false;
-        warning(recordFile + " is not a file that can be read; no mixer record is kept in this run");
+        warning(recordFile + " cannot be read (" + read.problem + "); no mixer record is kept in this run");
         return;
     case MuteRecordRead::Outcome::Damaged:
         warning(recordFile + " is damaged and is removed");

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MixerMuteRunner.h"
 
+#include "CloseRequest.h"
+
 #include "Mixer.h"
 
 #include <condition_variable>
@@ -52,23 +54,29 @@ MixerMuteRunner::~MixerMuteRunner() {
         worker.detach();
 }
 
+// The start gives up waiting when a close is requested: the step then runs on, and the exit's restore,
+// queued behind it, is waited for as usual.
 bool MixerMuteRunner::invertForRun(std::int32_t muteLineIndex) {
     return runAndWait([](MixerMute& mute, std::int32_t line) { mute.invertForRun(line); }, muteLineIndex,
-                      startWait);
+                      startWait, true);
 }
 
 bool MixerMuteRunner::restoreAtExit() {
     exitRun = true;
-    return runAndWait([](MixerMute& mute, std::int32_t) { mute.restoreAtExit(); }, 0, exitWait);
+    return runAndWait([](MixerMute& mute, std::int32_t) { mute.restoreAtExit(); }, 0, exitWait, false);
 }
 
 bool MixerMuteRunner::runAndWait(void (*step)(MixerMute&, std::int32_t), std::int32_t argument,
-                                 std::chrono::milliseconds wait) {
+                                 std::chrono::milliseconds wait, bool unlessClosing) {
     std::unique_lock guard(shared->lock);
     shared->steps.push_back({step, argument});
     const std::uint64_t mine = ++shared->posted;
     shared->changed.notify_all();
-    return shared->changed.wait_for(guard, wait, [&] { return shared->finished >= mine; });
+    const auto done = [&](std::chrono::steady_clock::time_point until) {
+        return shared->changed.wait_until(guard, until, [&] { return shared->finished >= mine; });
+    };
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    return unlessClosing ? WaitUnlessClosing<std::chrono::steady_clock>(deadline, done) : done(deadline);
 }
 
 void MixerMuteRunner::Work(const std::shared_ptr<Shared>& shared) {

@@ -27,7 +27,7 @@ public:
     MixerMuteRunner(const MixerMuteRunner&) = delete;
     MixerMuteRunner& operator=(const MixerMuteRunner&) = delete;
 
-    // Blocking, up to startWait: MixerMute::invertForRun. False when it is still running.
+    // Blocking, up to startWait or a close request: MixerMute::invertForRun. False when it is still running.
     bool invertForRun(std::int32_t muteLineIndex);
     // Blocking, up to exitWait (the inversion, should it still run, comes first): MixerMute::restoreAtExit.
     // False when it is still running.
@@ -37,7 +37,7 @@ private:
     struct Shared;
     static void Work(const std::shared_ptr<Shared>& shared);
     bool runAndWait(void (*step)(MixerMute&, std::int32_t), std::int32_t argument,
-                    std::chrono::milliseconds wait);
+                    std::chrono::milliseconds wait, bool unlessClosing);
 
     std::shared_ptr<Shared> shared;
     std::thread worker;

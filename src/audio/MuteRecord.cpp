@@ -39,7 +39,7 @@ struct ProcStat {
 };
 
 std::optional<ProcStat> ReadProcStat(std::int64_t pid) {
-    const FileContents read = ReadRegularFile("/proc/" + std::to_string(pid) + "/stat");
+    const FileContents read = ReadRegularFile("/proc/" + std::to_string(pid) + "/stat", filebound::kRecord);
     if (!read.read())
         return std::nullopt;
     const auto close = read.bytes.rfind(')');
@@ -68,7 +68,7 @@ std::optional<ProcStat> ReadProcStat(std::int64_t pid) {
 }
 
 bool ProcIsMounted() {
-    return ReadRegularFile("/proc/self/stat").read();
+    return ReadRegularFile("/proc/self/stat", filebound::kRecord).read();
 }
 
 } // namespace
@@ -128,11 +128,11 @@ std::optional<MuteRecord> ParseMuteRecord(std::string_view text) {
 
 MuteRecordRead ReadMuteRecord(const std::string& path) {
     using Outcome = MuteRecordRead::Outcome;
-    const FileContents read = ReadRegularFile(path);
+    const FileContents read = ReadRegularFile(path, filebound::kRecord);
     if (read.status == FileContents::Status::Missing)
         return {Outcome::Missing, {}};
     if (read.existsUnread())
-        return {Outcome::Refused, {}};
+        return {Outcome::Refused, {}, FileProblem(read)};
     if (auto record = ParseMuteRecord(read.bytes))
         return {Outcome::Found, std::move(*record)};
     return {Outcome::Damaged, {}};

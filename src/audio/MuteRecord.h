@@ -48,6 +48,7 @@ struct MuteRecordRead {
     };
     Outcome outcome = Outcome::Missing;
     MuteRecord record;
+    std::string problem; // Refused: why
 };
 MuteRecordRead ReadMuteRecord(const std::string& path);
 // Replaces the file atomically. Throws std::system_error.

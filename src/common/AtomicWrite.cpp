@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <system_error>
@@ -138,4 +139,26 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes) {
         throw;
     }
     syncFolder(target);
+}
+
+std::string WriteProblem(const std::system_error& error) {
+    switch (error.code().value()) {
+    case EACCES:
+    case EPERM:
+        return "no permission to write there";
+    case ENOSPC:
+        return "the disk is full";
+    case EDQUOT:
+        return "over the disk quota";
+    case EROFS:
+        return "a read-only file system";
+    case ENOENT:
+    case ENOTDIR:
+        return "no such folder";
+    case EINVAL:
+    case EISDIR:
+        return "not a regular file";
+    default:
+        return std::strerror(error.code().value());
+    }
 }

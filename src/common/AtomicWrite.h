@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <system_error>
 
 // Replaces the file at path with bytes so that any reader, and the file after a crash, a kill or a full
 // disk, sees either the old or the new contents, never a torn file: the bytes go to an unnamed file in the
@@ -17,3 +18,6 @@
 // replaced. A new file gets mode 0666 less the umask; an existing one keeps its mode. Throws
 // std::system_error on failure, leaving the target untouched.
 void WriteFileAtomically(const std::string& path, std::string_view bytes);
+
+// Why a write failed, in a user's words ("no permission to write there", "the disk is full", ...).
+std::string WriteProblem(const std::system_error& error);

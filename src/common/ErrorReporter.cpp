@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ErrorReporter.h"
 
+#include "CloseRequest.h"
+
 #include <cstdio>
 #include <stdexcept>
 
@@ -16,7 +18,7 @@ void StderrReporter::report(const std::string& text) {
 }
 
 void SignalAwareReporter::report(const std::string& text) {
-    if (useStderr)
+    if (useStderr || CloseRequested())
         standardError.report(text);
     else
         boxes.report(text);

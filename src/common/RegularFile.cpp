@@ -35,9 +35,17 @@ FileContents Failed(FileContents::Status status, int error) {
     return result;
 }
 
+FileContents TooLarge(std::int64_t size, std::size_t bound) {
+    FileContents result;
+    result.status = FileContents::Status::TooLarge;
+    result.size = size;
+    result.bound = bound;
+    return result;
+}
+
 } // namespace
 
-FileContents ReadRegularFile(const std::string& path) {
+FileContents ReadRegularFile(const std::string& path, std::size_t bound) {
     int error = 0;
     const UniqueFd fd = OpenRegularFile(path, error);
     if (fd.get() < 0) {
@@ -49,7 +57,9 @@ FileContents ReadRegularFile(const std::string& path) {
     FileContents result;
     struct stat st {};
     ::fstat(fd.get(), &st);
-    // The size is a hint: the file may grow or shrink while it is read.
+    if (st.st_size > 0 && static_cast<std::uint64_t>(st.st_size) > bound)
+        return TooLarge(st.st_size, bound);
+    // The size is a hint: the file may grow or shrink while it is read, and files under /proc say 0.
     result.bytes.reserve(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 0));
     char buffer[65536];
     for (;;) {
@@ -60,10 +70,31 @@ FileContents ReadRegularFile(const std::string& path) {
             continue;
         if (n < 0)
             return Failed(FileContents::Status::Unreadable, errno);
+        if (result.bytes.size() + static_cast<std::size_t>(n) > bound)
+            return TooLarge(static_cast<std::int64_t>(result.bytes.size()) + n, bound);
         result.bytes.append(buffer, static_cast<std::size_t>(n));
     }
     result.status = FileContents::Status::Read;
     return result;
+}
+
+std::string OpenProblem(int error) {
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+        return "no such file";
+    case EACCES:
+    case EPERM:
+        return "no permission to read it";
+    case EINVAL:
+        return "not a regular file";
+    case ELOOP:
+        return "too many links in its path";
+    case EISDIR:
+        return "a folder, not a file";
+    default:
+        return std::strerror(error);
+    }
 }
 
 std::string FileProblem(const FileContents& contents) {
@@ -72,11 +103,14 @@ std::string FileProblem(const FileContents& contents) {
         return "read";
     case FileContents::Status::NotRegular:
         return "not a regular file";
+    case FileContents::Status::TooLarge:
+        return "too large: " + std::to_string(contents.size) + " bytes, where at most " +
+               std::to_string(contents.bound) + " are read";
     case FileContents::Status::Missing:
     case FileContents::Status::Unreadable:
         break;
     }
-    return std::strerror(contents.error);
+    return OpenProblem(contents.error);
 }
 
 FileKeptError::FileKeptError(const std::string& path, const FileContents& found)

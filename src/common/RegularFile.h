@@ -3,6 +3,8 @@
 
 #include "UniqueFd.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -17,28 +19,47 @@ struct FileContents {
         Missing,    // nothing there (or a link to nothing): creating it loses nothing
         NotRegular, // a FIFO, a device, a folder, a socket
         Unreadable, // there, but permissions or an I/O error kept it from us
+        TooLarge,   // larger than what such a file holds: read, it could take all memory and time
     };
     Status status = Status::Missing;
     std::string bytes;
-    int error = 0; // the errno behind Missing or Unreadable
+    int error = 0;         // the errno behind Missing or Unreadable
+    std::int64_t size = 0; // TooLarge: the size found
+    std::size_t bound = 0; // TooLarge: the most this file may hold
 
     bool read() const { return status == Status::Read; }
     // Something is there, but this run does not know what it holds.
-    bool existsUnread() const { return status == Status::NotRegular || status == Status::Unreadable; }
+    bool existsUnread() const {
+        return status == Status::NotRegular || status == Status::Unreadable || status == Status::TooLarge;
+    }
     // A file this run could not read: replacing it would lose what it holds. (What is no regular file the
     // writer refuses anyway, with its usual message.)
-    bool mustBeKept() const { return status == Status::Unreadable; }
+    bool mustBeKept() const { return status == Status::Unreadable || status == Status::TooLarge; }
 };
+
+// How much each kind of file may hold; a larger one is not read at all. Each leaves room many times over
+// for what the program itself writes there.
+namespace filebound {
+inline constexpr std::size_t kSettings = 4u << 20;  // Quorvel.ini, decoder.conf, decoder.state
+inline constexpr std::size_t kRecord = 4096;        // a record of a few short lines, or a /proc file
+inline constexpr std::size_t kPlaylist = 64u << 20; // 100,000 entries of up to 670 bytes
+} // namespace filebound
 
 // Opens path for reading without blocking and without making it our terminal; the descriptor is valid only
 // when path is a regular file. error gets the errno of a failed open, or EINVAL for a file that is not
 // regular.
 UniqueFd OpenRegularFile(const std::string& path, int& error);
 
-// The whole of a regular file.
-FileContents ReadRegularFile(const std::string& path);
+// The whole of a regular file of at most bound bytes. The size is checked before anything is read, and
+// again while reading, since the file may grow meanwhile.
+FileContents ReadRegularFile(const std::string& path, std::size_t bound);
 
-// A short reason for a status, for messages and logs ("not a regular file", strerror otherwise).
+// Why a file could not be opened or read, in a user's words, from the errno of the failure ("no such
+// file", "no permission to read it", "not a regular file" for EINVAL as OpenRegularFile gives it).
+std::string OpenProblem(int error);
+
+// A short reason for a status, for messages and logs: OpenProblem's words, or the size found and the
+// bound for a file too large.
 std::string FileProblem(const FileContents& contents);
 
 // A file that is there but that this run could not read is never replaced by it: what it holds would be

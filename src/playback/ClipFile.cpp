@@ -15,7 +15,7 @@ UniqueFd OpenClip(const std::string& path) {
     int error = 0;
     UniqueFd fd = OpenRegularFile(path, error);
     if (fd.get() < 0)
-        throw ClipFileError(error == EINVAL ? "not a regular file" : std::strerror(error));
+        throw ClipFileError(OpenProblem(error));
     // A regular file never blocks; plain reads from here on.
     ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
     return fd;

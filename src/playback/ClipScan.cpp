@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ClipScan.h"
 
+#include "CloseRequest.h"
 #include "MpegStreamScan.h"
 #include "RunFinder.h"
 #include "SystemStream.h"
@@ -83,7 +84,8 @@ bool ClipScan::finished() const {
 
 bool ClipScan::waitUntil(std::chrono::steady_clock::time_point deadline) const {
     std::unique_lock lock(mutex);
-    return ended.wait_until(lock, deadline, [this] { return over; });
+    return WaitUnlessClosing<std::chrono::steady_clock>(
+        deadline, [&](auto until) { return ended.wait_until(lock, until, [this] { return over; }); });
 }
 
 std::optional<std::int64_t> ClipScan::elementaryLengthMs() const {

@@ -26,7 +26,7 @@ public:
     ClipScan& operator=(const ClipScan&) = delete;
 
     bool finished() const;
-    // Blocking, up to the deadline; says whether the scan has ended.
+    // Blocking, up to the deadline or a close request; says whether the scan has ended.
     bool waitUntil(std::chrono::steady_clock::time_point deadline) const;
 
     // Once finished: an elementary stream's length, or a program stream's runs (empty when the file is

@@ -35,7 +35,7 @@ std::vector<DecoderOption> ParseDecoderConf(std::string_view text) {
 }
 
 std::vector<DecoderOption> ReadDecoderConf(const std::string& path) {
-    const FileContents contents = ReadRegularFile(path);
+    const FileContents contents = ReadRegularFile(path, filebound::kSettings);
     if (contents.existsUnread())
         qCWarning(lcDecoder, "%s cannot be read (%s); the decoder starts without its options", path.c_str(),
                   FileProblem(contents).c_str());

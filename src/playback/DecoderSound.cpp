@@ -51,9 +51,11 @@ std::string FormatDecoderSound(const DecoderSound& sound) {
 }
 
 DecoderSoundFile ReadDecoderSoundFile(const std::string& path) {
-    DecoderSoundFile file{path, false, std::nullopt, {}};
-    FileContents read = ReadRegularFile(path);
+    DecoderSoundFile file{path, false, {}, std::nullopt, {}};
+    FileContents read = ReadRegularFile(path, filebound::kSettings);
     file.mayWrite = !read.existsUnread();
+    if (!file.mayWrite)
+        file.problem = FileProblem(read);
     if (read.read()) {
         file.sound = ParseDecoderSound(read.bytes);
         file.bytes = std::move(read.bytes);

@@ -27,6 +27,7 @@ std::string FormatDecoderSound(const DecoderSound& sound);
 struct DecoderSoundFile {
     std::string path;
     bool mayWrite = false;
+    std::string problem;              // when it may not be written: why it could not be read
     std::optional<std::string> bytes; // as found; empty when there was no file
     DecoderSound sound;               // what the file says, or the defaults
 };

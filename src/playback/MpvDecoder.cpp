@@ -3,6 +3,7 @@
 
 #include "ClipFile.h"
 #include "ClipScan.h"
+#include "CloseRequest.h"
 #include "DecoderConf.h"
 #include "Deinterlace.h"
 #include "Log.h"
@@ -119,8 +120,8 @@ void MpvDecoder::DeviceStartUp() {
 void MpvDecoder::loadSound() {
     soundFile = ReadDecoderSoundFile(programFolder + std::string(kDecoderStateFile));
     if (!soundFile->mayWrite)
-        qCWarning(lcDecoder, "%s is not a file the decoder can read; it is left alone",
-                  soundFile->path.c_str());
+        qCWarning(lcDecoder, "%s cannot be read (%s); it is left alone", soundFile->path.c_str(),
+                  soundFile->problem.c_str());
     if (!soundFile->bytes)
         return;
     DeviceSetVolume(soundFile->sound.volume);
@@ -235,6 +236,8 @@ void MpvDecoder::loadBlocking() {
     } catch (const ClipFileError& error) {
         failLoad(path, error.what()); // a FIFO or a device is never handed on: it could hang the reader
     }
+    if (file->size() == 0)
+        failLoad(path, "empty file"); // the decoder would only say it knows no such format
     clip.generation = ++loads;
     clip.path = path;
     clip.stage = Stage::Loading;
@@ -254,6 +257,8 @@ void MpvDecoder::loadBlocking() {
             return clip.stage != Stage::Loading && (clip.stage != Stage::Loaded || clip.durationReported);
         },
         Clock::now() + kLoadTimeout);
+    if (!answered && CloseRequested())
+        return; // the program closes as soon as the event loop runs: no error box to answer first
     if (!answered)
         failLoad(path, "no answer from the decoder");
     if (clip.stage == Stage::Failed)
@@ -266,7 +271,7 @@ void MpvDecoder::loadBlocking() {
         applyScan(true);
 }
 
-void MpvDecoder::failLoad(const std::string& path, const std::string& reason) {
+void MpvDecoder::failLoad(const std::string& path, std::string reason) {
     const char* args[] = {"stop", nullptr};
     mpv_command(handle.get(), args);
     closeClip();

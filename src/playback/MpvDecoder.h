@@ -118,7 +118,8 @@ private:
     bool hasClip() const { return clip.stage == Stage::Loaded || clip.stage == Stage::Ended; }
 
     void loadBlocking();
-    [[noreturn]] void failLoad(const std::string& path, const std::string& reason);
+    // reason is a copy: it may be the clip's own failure, which closing the clip clears.
+    [[noreturn]] void failLoad(const std::string& path, std::string reason);
     void closeClip();
     void unobserveClip();
     void setFlagBlocking(const char* name, bool value, const bool& reported);

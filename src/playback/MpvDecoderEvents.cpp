@@ -3,6 +3,7 @@
 #include "MpvDecoder.h"
 
 #include "ClipScan.h"
+#include "CloseRequest.h"
 #include "Log.h"
 #include "MpvNames.h"
 #include "VideoWindow.h"
@@ -25,10 +26,24 @@ bool FlagValue(const mpv_event_property& property) {
     return property.format == MPV_FORMAT_FLAG && *static_cast<const int*>(property.data) != 0;
 }
 
+// What mpv's reason for a failed load means to the user.
+std::string LoadError(int error) {
+    switch (error) {
+    case MPV_ERROR_UNKNOWN_FORMAT:
+        return "not an MPEG stream";
+    case MPV_ERROR_NOTHING_TO_PLAY:
+        return "no picture or sound in it";
+    case MPV_ERROR_LOADING_FAILED:
+        return "the decoder could not read it";
+    default:
+        return mpv_error_string(error);
+    }
+}
+
 std::string EndReason(const mpv_event_end_file& end) {
     switch (end.reason) {
     case MPV_END_FILE_REASON_ERROR:
-        return mpv_error_string(end.error);
+        return LoadError(end.error);
     case MPV_END_FILE_REASON_REDIRECT:
         return "a list of other files, not a clip";
     case MPV_END_FILE_REASON_EOF:
@@ -76,6 +91,8 @@ void MpvDecoder::drainEvents() noexcept {
 bool MpvDecoder::waitBlocking(const std::function<bool()>& done, Clock::time_point deadline) {
     constexpr double kServiceInterval = 0.02;
     while (!done()) {
+        if (CloseRequested())
+            return false; // the close that follows ends what this waited for
         const std::chrono::duration<double> left = deadline - Clock::now();
         if (left.count() <= 0)
             return false;

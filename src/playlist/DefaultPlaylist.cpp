@@ -8,11 +8,11 @@ DefaultPlaylist::DefaultPlaylist(const std::string& programFolder) : file(progra
 
 void DefaultPlaylist::load(Playlist& playlist) {
     playlist.clear();
-    const FileContents contents = ReadRegularFile(file);
+    const FileContents contents = ReadRegularFile(file, filebound::kPlaylist);
     if (!contents.read()) {
         if (contents.mustBeKept())
             unreadAtStart = contents;
-        throw PlaylistFileError(CannotOpenMessage(file));
+        throw PlaylistFileError(CannotOpenMessage(file, contents));
     }
     FillPlaylist(playlist, PlaylistEntries(contents.bytes));
 }

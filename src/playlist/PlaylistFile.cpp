@@ -59,14 +59,14 @@ std::vector<std::string> PlaylistEntries(std::string_view bytes) {
     return entries;
 }
 
-std::string CannotOpenMessage(const std::string& path) {
-    return "ファイル " + path + " は開けません";
+std::string CannotOpenMessage(const std::string& path, const FileContents& found) {
+    return "ファイル " + path + " は開けません (" + FileProblem(found) + ")";
 }
 
 std::vector<std::string> ReadPlaylistFile(const std::string& path) {
-    const FileContents contents = ReadRegularFile(path);
+    const FileContents contents = ReadRegularFile(path, filebound::kPlaylist);
     if (!contents.read())
-        throw PlaylistFileError(CannotOpenMessage(path));
+        throw PlaylistFileError(CannotOpenMessage(path, contents));
     return PlaylistEntries(contents.bytes);
 }
 
@@ -84,8 +84,8 @@ void WritePlaylistFile(const std::string& path, const std::vector<std::string>& 
     }
     try {
         WriteFileAtomically(path, bytes);
-    } catch (const std::system_error&) {
-        throw PlaylistFileError("ファイル " + path + " を作成できません");
+    } catch (const std::system_error& error) {
+        throw PlaylistFileError("ファイル " + path + " を作成できません (" + WriteProblem(error) + ")");
     }
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "RegularFile.h"
+
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -24,8 +26,9 @@ std::vector<std::string> SplitPlaylistLines(std::string_view bytes);
 // The lines of a playlist file's bytes that pass the MPEG name test, in order.
 std::vector<std::string> PlaylistEntries(std::string_view bytes);
 
-// "ファイル <path> は開けません": a playlist file that is missing, or no regular file, or unreadable.
-std::string CannotOpenMessage(const std::string& path);
+// "ファイル <path> は開けません (<why>)": a playlist file that is missing, no regular file, unreadable or
+// too large.
+std::string CannotOpenMessage(const std::string& path, const FileContents& found);
 
 // The entries of the file at path, read as a regular file only (a FIFO never blocks the reader). Throws
 // PlaylistFileError.

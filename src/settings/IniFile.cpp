@@ -40,11 +40,11 @@ std::string EndOfLastLine(std::string_view before, std::string_view eol) {
 
 } // namespace
 
-SettingsWriteError::SettingsWriteError(const std::string& path)
-    : std::runtime_error(path + " に書き込めません") {}
+SettingsWriteError::SettingsWriteError(const std::string& path, const std::string& why)
+    : std::runtime_error(path + " に書き込めません (" + why + ")") {}
 
 IniFile::IniFile(std::string path)
-    : m_path(std::move(path)), m_found(ReadRegularFile(m_path)), m_bytes(m_found.bytes),
+    : m_path(std::move(path)), m_found(ReadRegularFile(m_path, filebound::kSettings)), m_bytes(m_found.bytes),
       m_savedBytes(m_bytes), m_layout(ParseIniLayout(m_bytes)) {
     m_found.bytes.clear(); // kept once, in m_bytes
 }
@@ -120,9 +120,9 @@ void IniFile::save() {
     }
     try {
         WriteFileAtomically(m_path, m_bytes);
-    } catch (const std::system_error&) {
+    } catch (const std::system_error& error) {
         restoreSaved();
-        throw SettingsWriteError(m_path);
+        throw SettingsWriteError(m_path, WriteProblem(error));
     }
     m_unsaved = false;
     std::string().swap(m_savedBytes);

@@ -10,10 +10,11 @@
 #include <string>
 #include <string_view>
 
-// A settings write that the system refused. The message, "<path> に書き込めません", is what the user sees.
+// A settings write that the system refused. The message, "<path> に書き込めません (<why>)", is what the user
+// sees.
 class SettingsWriteError : public std::runtime_error {
 public:
-    explicit SettingsWriteError(const std::string& path);
+    SettingsWriteError(const std::string& path, const std::string& why);
 };
 
 // An INI settings file with the rules of the Windows profile functions, for integer and flag values.

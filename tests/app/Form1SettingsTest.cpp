@@ -84,7 +84,7 @@ TEST_F(Form1Files, CommandLineFilesWinOverTheDefaultPlaylistAndReplaceItAtExit) 
 TEST_F(Form1Files, MissingDefaultPlaylistIsReportedAndTheWindowStillWorks) {
     prog.write("Quorvel.ini", "[List]\nSAVELOAD=1\n");
     start();
-    EXPECT_EQ(errors.shown, std::vector<std::string>{"ファイル " + defaultList() + " は開けません."});
+    EXPECT_EQ(errors.shown, std::vector<std::string>{"ファイル " + defaultList() + " は開けません (no such file)."});
     EXPECT_TRUE(form->playlist().empty());
     dialogs.openFiles.push_back({"/c/a.mpg"});
     form->controls().BtAdd->click();
@@ -99,7 +99,7 @@ TEST_F(Form1Files, UnwritableDefaultPlaylistDoesNotStopTheRestOfTheShutdown) {
     prog.mkdir("default.lst"); // a folder in its place cannot be replaced by a file
     decoder.clearLog();
     form->close();
-    EXPECT_EQ(errors.shown, std::vector<std::string>{"ファイル " + defaultList() + " を作成できません."});
+    EXPECT_EQ(errors.shown, std::vector<std::string>{"ファイル " + defaultList() + " を作成できません (not a regular file)."});
     EXPECT_EQ(decoder.writes(), std::vector<std::string>{"DeviceShutDown"});
     EXPECT_NE(ReadBytes(ini()).find("TOP=0"), std::string::npos);
 }
@@ -108,7 +108,7 @@ TEST_F(Form1Files, RefusedSettingsWriteIsReportedAndTheCloseCompletes) {
     start();
     prog.mkdir("Quorvel.ini");
     form->close();
-    EXPECT_EQ(errors.shown, std::vector<std::string>{ini() + " に書き込めません."});
+    EXPECT_EQ(errors.shown, std::vector<std::string>{ini() + " に書き込めません (not a regular file)."});
     EXPECT_TRUE(form->closed());
 }
 
@@ -152,5 +152,5 @@ TEST_F(Form1Files, LoadReplacesThePlaylistAndLeavesPlaybackAlone) {
     dialogs.openFile.push_back(prog.file("missing.lst"));
     form->controls().BtLoad->click();
     EXPECT_TRUE(form->playlist().empty());
-    EXPECT_EQ(errors.shown.back(), "ファイル " + prog.file("missing.lst") + " は開けません.");
+    EXPECT_EQ(errors.shown.back(), "ファイル " + prog.file("missing.lst") + " は開けません (no such file).");
 }

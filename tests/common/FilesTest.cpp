@@ -43,16 +43,47 @@ TEST(ReadRegularFile, TakesRegularFilesOnly) {
         {"dangling", S::Missing, ""},        {"plain/below", S::Missing, ""},
     };
     for (const auto& c : cases) {
-        const FileContents found = ReadRegularFile(dir.file(c.name));
+        const FileContents found = ReadRegularFile(dir.file(c.name), 100);
         EXPECT_EQ(found.status, c.status) << c.name;
         EXPECT_EQ(found.bytes, c.bytes) << c.name;
         EXPECT_EQ(found.existsUnread(), c.status == S::NotRegular) << c.name;
     }
     if (::geteuid() != 0) { // root reads it anyway
         fs::permissions(dir.file("plain"), fs::perms::none);
-        EXPECT_EQ(ReadRegularFile(dir.file("plain")).status, S::Unreadable);
-        EXPECT_TRUE(ReadRegularFile(dir.file("plain")).existsUnread());
+        EXPECT_EQ(ReadRegularFile(dir.file("plain"), 100).status, S::Unreadable);
+        EXPECT_TRUE(ReadRegularFile(dir.file("plain"), 100).existsUnread());
     }
+}
+
+// A file over its bound is not read: its size is taken before any byte, and counted again while reading,
+// for files that grow meanwhile or that say they are empty as /proc's do. It is kept, as an unreadable one.
+TEST(ReadRegularFile, LeavesFilesOverTheirBoundUnread) {
+    const TempDir dir;
+    const std::string sparse = dir.write("sparse", "");
+    ASSERT_EQ(::truncate(sparse.c_str(), off_t{8} << 30), 0);
+    const std::string exact = dir.write("exact", std::string(100, 'x'));
+    const struct {
+        std::string path;
+        std::size_t bound;
+        FileContents::Status status;
+    } cases[] = {
+        {sparse, 4096, FileContents::Status::TooLarge},
+        {exact, 100, FileContents::Status::Read},
+        {exact, 99, FileContents::Status::TooLarge},
+        {"/proc/self/maps", 100, FileContents::Status::TooLarge},
+    };
+    for (const auto& c : cases) {
+        const FileContents found = ReadRegularFile(c.path, c.bound);
+        EXPECT_EQ(found.status, c.status) << c.path << " within " << c.bound;
+        if (found.status != FileContents::Status::TooLarge)
+            continue;
+        EXPECT_TRUE(found.bytes.empty()) << c.path;
+        EXPECT_TRUE(found.mustBeKept()) << c.path;
+        EXPECT_EQ(found.bound, c.bound);
+        EXPECT_GT(found.size, static_cast<std::int64_t>(c.bound));
+    }
+    EXPECT_EQ(FileProblem(ReadRegularFile(sparse, 4096)),
+              "too large: 8589934592 bytes, where at most 4096 are read");
 }
 
 TEST(WriteFileAtomically, ReplacesRegularFilesAndKeepsTheirMode) {

@@ -113,26 +113,41 @@ TEST(PlaylistFile, SaveAndLoadGiveTheSameEntries) {
     EXPECT_EQ(loaded.selected(), -1);
 }
 
-TEST(PlaylistFile, ErrorsNameTheFullPath) {
-    TempDir dir;
-    const std::string missing = dir.file("gone.lst");
+std::string ReadError(const std::string& path) {
     try {
-        ReadPlaylistFile(missing);
-        ADD_FAILURE() << "read a missing file";
+        ReadPlaylistFile(path);
     } catch (const PlaylistFileError& e) {
-        EXPECT_EQ(e.what(), "ファイル " + missing + " は開けません");
+        return e.what();
     }
-    EXPECT_THROW(ReadPlaylistFile(dir.path()), PlaylistFileError) << "a folder";
-    const std::string fifo = dir.file("fifo.lst"); // would block a reader that waits for a writer
+    return "read";
+}
+
+// Each says which file and why. A FIFO would block a reader that waits for a writer; a file far larger
+// than any playlist would take all memory: neither is read at all.
+TEST(PlaylistFile, ErrorsNameTheFullPathAndWhy) {
+    TempDir dir;
+    const std::string fifo = dir.file("fifo.lst");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    EXPECT_THROW(ReadPlaylistFile(fifo), PlaylistFileError) << "a FIFO";
+    const std::string huge = dir.file("huge.lst");
+    ASSERT_EQ(::truncate(dir.write("huge.lst", "").c_str(), off_t{1} << 30), 0);
+    const struct {
+        std::string path;
+        std::string why;
+    } cases[] = {
+        {dir.file("gone.lst"), "no such file"},
+        {dir.path(), "not a regular file"},
+        {fifo, "not a regular file"},
+        {huge, "too large: 1073741824 bytes, where at most 67108864 are read"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReadError(c.path), "ファイル " + c.path + " は開けません (" + c.why + ")");
 
     const std::string unwritable = dir.file("no/such/folder/list.lst");
     try {
         WritePlaylistFile(unwritable, {"/v/a.mpg"});
         ADD_FAILURE() << "wrote into a missing folder";
     } catch (const PlaylistFileError& e) {
-        EXPECT_EQ(e.what(), "ファイル " + unwritable + " を作成できません");
+        EXPECT_EQ(e.what(), "ファイル " + unwritable + " を作成できません (no such folder)");
     }
 }
 

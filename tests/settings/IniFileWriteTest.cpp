@@ -135,7 +135,7 @@ TEST(IniFileWrite, RefusedWriteThrowsWithThePath) {
             ini.WriteFlag("List", "SAVELOAD", true);
             ADD_FAILURE() << "write succeeded";
         } catch (const SettingsWriteError& error) {
-            EXPECT_STREQ(error.what(), (path + " に書き込めません").c_str());
+            EXPECT_STREQ(error.what(), (path + " に書き込めません (no such folder)").c_str());
         }
         EXPECT_EQ(ini.storedInteger("List", "SAVELOAD"), std::nullopt);
     }

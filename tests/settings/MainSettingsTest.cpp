@@ -94,7 +94,7 @@ TEST(MainSettings, RefusedSaveThrowsWithThePath) {
         SaveIni(ini, MainSettings{}, 0, 0);
         ADD_FAILURE() << "save succeeded";
     } catch (const SettingsWriteError& error) {
-        EXPECT_STREQ(error.what(), (path + " に書き込めません").c_str());
+        EXPECT_STREQ(error.what(), (path + " に書き込めません (no such folder)").c_str());
     }
     EXPECT_FALSE(FileExists(path));
 }
