@@ -37,8 +37,9 @@ void Form1Settings::LoadIni() {
     MainSettings s = current();
     const IniFile ini(path);
     if (ini.found().existsUnread()) {
-        qCWarning(lcFiles, "%s: cannot be read (%s); the settings in effect stay", path.c_str(),
-                  FileProblem(ini.found()).c_str());
+        if (const std::string problem = FileProblem(ini.found()); FirstTelling(path, problem))
+            qCWarning(lcFiles, "%s: cannot be read (%s); the settings in effect stay", path.c_str(),
+                      problem.c_str());
         if (!unreadThisRun && ini.found().mustBeKept())
             unreadThisRun = ini.found();
     }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QLoggingCategory>
+#include <string>
 
 // One logging category per subsystem. Warnings show by default; the rest is switched on when something goes
 // wrong, e.g. QT_LOGGING_RULES="quorvel.decoder.debug=true".
@@ -16,3 +17,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcDesktop)  // quorvel.desktop: the remote control on
 
 // "Quorvel: <category>: <message>" on standard error, so a user can tell our lines from other programs'.
 void InstallLogFormat();
+
+// True the first time this run tells of a file with this problem: a file that several parts read (the
+// settings, by the panel and by the options dialog) or that is read again is reported once.
+bool FirstTelling(const std::string& path, const std::string& problem);

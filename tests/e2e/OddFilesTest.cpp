@@ -148,4 +148,72 @@ TEST_P(UnreadableFile, KeepsWhatItHolds) {
 INSTANTIATE_TEST_SUITE_P(OddFiles, UnreadableFile, testing::ValuesIn(kUnreadableCases),
                          [](const auto& p) { return std::string(p.param.name); });
 
+// A file far larger than what it could hold (here 1 GiB, made sparse) is not read: taking it whole would
+// fill the memory and hold the GUI thread for seconds. It is reported with its size and the bound, kept as
+// an unreadable file is, and the program goes on.
+struct OversizedCase {
+    const char* name;
+    const char* file;
+    bool saveLoad;
+    const char* bound;      // as the report gives it
+    const char* saidAtExit; // what the exit says of it, or nothing
+};
+
+void PrintTo(const OversizedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const OversizedCase kOversizedCases[] = {
+    {"SettingsFile", "Quorvel.ini", false, "4194304", kKept},
+    {"DefaultPlaylist", "default.lst", true, "67108864", kKept},
+    {"DecoderOptions", "decoder.conf", false, "4194304", nullptr},
+    {"DecoderState", "decoder.state", false, "4194304", nullptr},
+};
+
+// The peak of the run's resident memory so far, in KiB.
+long PeakResidentKiB(int pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("VmHWM:"))
+            return std::stol(line.substr(6));
+    return -1;
+}
+
+class OversizedFile : public testing::TestWithParam<OversizedCase> {};
+
+TEST_P(OversizedFile, IsNeitherReadNorReplaced) {
+    const OversizedCase& c = GetParam();
+    ProgramFolderFixture prog;
+    const std::string odd = prog.folder() + c.file;
+    const std::string start = std::string(c.file) == "decoder.conf" ? "vo=null\nao=null\n" : "";
+    write(odd, start);
+    ASSERT_EQ(::truncate(odd.c_str(), off_t{1} << 30), 0);
+    const auto written = fs::last_write_time(odd);
+    if (c.saveLoad)
+        write(prog.folder() + "Quorvel.ini", "[List]\r\nSAVELOAD=1\r\n");
+
+    ProgramRun run(prog, {});
+    ASSERT_TRUE(run.waitUntilRunning(20s)) << run.errorOutput();
+    const std::string why =
+        std::string("(too large: 1073741824 bytes, where at most ") + c.bound + " are read)";
+    const std::string said =
+        c.saveLoad ? std::string(c.file) + " は開けません " + why : "cannot be read " + why;
+    EXPECT_TRUE(run.waitForOutput(said, 20s)) << run.errorOutput();
+    EXPECT_LT(PeakResidentKiB(run.pid()), 512 * 1024) << "the file was read into memory";
+    run.signal(SIGTERM);
+    EXPECT_EQ(run.waitExit(20s), 0) << run.errorOutput();
+    const std::string output = run.errorOutput();
+    EXPECT_EQ(output.find(said), output.rfind(said)) << "reported more than once: " << output;
+    EXPECT_NE(output.find(prog.folder() + c.file), std::string::npos) << output;
+    EXPECT_EQ(fs::file_size(odd), std::uintmax_t{1} << 30);
+    EXPECT_EQ(fs::last_write_time(odd), written) << "replaced at exit";
+    for (const char* text : {kKept, kIniRefused, kListRefused})
+        EXPECT_EQ(run.errorOutput().find(text) != std::string::npos,
+                  c.saidAtExit && std::string(c.saidAtExit) == text)
+            << text << " in: " << run.errorOutput();
+}
+
+INSTANTIATE_TEST_SUITE_P(OddFiles, OversizedFile, testing::ValuesIn(kOversizedCases),
+                         [](const auto& p) { return std::string(p.param.name); });
+
 } // namespace

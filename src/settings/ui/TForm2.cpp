@@ -68,9 +68,10 @@ void TForm2::FormCreate() {
 // A fresh read each time, so what another writer stored since shows.
 void TForm2::LoadIni() {
     const IniFile ini(path);
-    if (ini.found().existsUnread())
+    if (const std::string problem = FileProblem(ini.found());
+        ini.found().existsUnread() && FirstTelling(path, problem))
         qCWarning(lcFiles, "%s: cannot be read (%s); the options stay as they are", path.c_str(),
-                  FileProblem(ini.found()).c_str());
+                  problem.c_str());
     OptionValues v = values();
     ::LoadIni(ini, v);
     setValues(v);
