@@ -24,4 +24,34 @@ TEST(ProgramClips, AFifoClipHangsNeitherThePlayNorTheClose) {
     EXPECT_EQ(run.waitExit(5s), 0) << run.errorOutput();
 }
 
+// A clip that cannot be played says why, in words a user understands, in the box and on standard error.
+struct UnplayableCase {
+    const char* name;
+    const char* bytes;
+    const char* why;
+};
+
+const UnplayableCase kUnplayable[] = {
+    {"EmptyFile", "", "empty file"},
+    {"Text", "This is not a film, only text.\n", "not an MPEG stream"},
+    {"PlaylistNamedAsClip", "/films/a.mpg\r\n/films/b.mpg\r\n", "not an MPEG stream"},
+};
+
+class UnplayableClip : public testing::TestWithParam<UnplayableCase> {};
+
+TEST_P(UnplayableClip, TheErrorSaysWhy) {
+    const UnplayableCase& c = GetParam();
+    ProgramFolderFixture prog;
+    const TempDir dir;
+    const std::string clip = dir.write("clip.mpg", c.bytes);
+    ProgramRun run(prog, {clip});
+    const std::string said = "error box: ファイル " + clip + " は開けません (" + c.why + ").";
+    EXPECT_TRUE(run.waitForOutput(said, 20s)) << run.errorOutput();
+    run.signal(SIGTERM);
+    EXPECT_EQ(run.waitExit(20s), 0) << run.errorOutput();
+}
+
+INSTANTIATE_TEST_SUITE_P(ProgramClips, UnplayableClip, testing::ValuesIn(kUnplayable),
+                         [](const auto& p) { return std::string(p.param.name); });
+
 } // namespace
