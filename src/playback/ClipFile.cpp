@@ -48,3 +48,7 @@ std::size_t ClipFile::readAt(std::int64_t offset, std::span<std::uint8_t> buffer
 void ClipFile::prefetch(std::int64_t offset, std::int64_t length) const {
     ::posix_fadvise(fd.get(), static_cast<off_t>(offset), static_cast<off_t>(length), POSIX_FADV_WILLNEED);
 }
+
+bool ClipFile::holeFrom(std::int64_t offset) const {
+    return offset < bytes && ::lseek(fd.get(), static_cast<off_t>(offset), SEEK_DATA) < 0 && errno == ENXIO;
+}

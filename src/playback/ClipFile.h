@@ -18,6 +18,8 @@ public:
     virtual std::size_t readAt(std::int64_t offset, std::span<std::uint8_t> buffer) const = 0;
     // A hint that these bytes will be read soon, so that many reads can be under way at once.
     virtual void prefetch(std::int64_t /*offset*/, std::int64_t /*length*/) const {}
+    // Whether nothing but a hole (zeros the file system does not store) lies from offset to the end.
+    virtual bool holeFrom(std::int64_t /*offset*/) const { return false; }
 };
 
 class ClipFileError : public std::runtime_error {
@@ -35,6 +37,7 @@ public:
     std::int64_t size() const override { return bytes; }
     std::size_t readAt(std::int64_t offset, std::span<std::uint8_t> buffer) const override;
     void prefetch(std::int64_t offset, std::int64_t length) const override;
+    bool holeFrom(std::int64_t offset) const override;
     int descriptor() const { return fd.get(); }
 
 private:

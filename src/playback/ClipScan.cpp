@@ -72,6 +72,7 @@ void ClipScan::scanElementary(const std::stop_token& stop) {
             const std::lock_guard lock(mutex);
             scannedMs = ms.value_or(-1);
             scannedBytes = bytes;
+            dataEnd = scan.dataEnd();
         });
     const std::lock_guard lock(mutex);
     elementaryMs = length;
@@ -91,6 +92,13 @@ bool ClipScan::waitUntil(std::chrono::steady_clock::time_point deadline) const {
 std::optional<std::int64_t> ClipScan::elementaryLengthMs() const {
     const std::lock_guard lock(mutex);
     return elementaryMs;
+}
+
+std::optional<std::int64_t> ClipScan::elementaryDataEnd() const {
+    const std::lock_guard lock(mutex);
+    if (!elementaryMs)
+        return std::nullopt;
+    return dataEnd;
 }
 
 std::optional<ClipRuns> ClipScan::programRuns() const {

@@ -33,6 +33,9 @@ public:
     // neither, or could not be read).
     std::optional<std::int64_t> elementaryLengthMs() const;
     std::optional<ClipRuns> programRuns() const;
+    // Once finished, for an elementary stream: where its last byte that is not zero ends. A file that goes
+    // on far beyond it is padded.
+    std::optional<std::int64_t> elementaryDataEnd() const;
     // While an elementary stream is being scanned: the length of what has been scanned, stretched to the
     // whole file by its size. Empty until a megabyte has been scanned and holds pictures.
     std::optional<std::int64_t> elementaryEstimateMs() const;
@@ -51,6 +54,7 @@ private:
     std::optional<ClipRuns> runs;
     std::int64_t scannedBytes = 0; // of an elementary stream, so far
     std::int64_t scannedMs = -1;
+    std::int64_t dataEnd = 0;
 
     std::jthread worker; // last: stopped and joined before the rest goes
 };

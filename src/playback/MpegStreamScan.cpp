@@ -3,6 +3,7 @@
 
 #include "MpegVideoSyntax.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
@@ -64,6 +65,7 @@ unsigned FieldsShown(unsigned structure, bool topFirst, bool repeatFirst, bool p
 void MpegStreamScan::feed(std::span<const std::uint8_t> bytes) {
     if (system)
         return;
+    noteData(bytes);
     if (collecting)
         completePending(bytes);
     const std::uint8_t* data = bytes.data();
@@ -75,6 +77,34 @@ void MpegStreamScan::feed(std::span<const std::uint8_t> bytes) {
         startCode(data + 2, size - 2);
     ForEachStartCodePrefix(data, size, [&](std::size_t at) { startCode(data + at + 3, size - at - 3); });
     zeros = TrailingZeros(data, size, zeros);
+}
+
+void MpegStreamScan::feedZeros(std::int64_t count) {
+    // The first few as bytes: they may complete a header cut by the end of the data before them.
+    constexpr std::array<std::uint8_t, 8> kZeros{};
+    const auto first = static_cast<std::size_t>(std::clamp<std::int64_t>(count, 0, kZeros.size()));
+    feed({kZeros.data(), first});
+    if (system || count <= static_cast<std::int64_t>(first))
+        return;
+    zeros = 2;
+    fed += count - static_cast<std::int64_t>(first);
+}
+
+// Whole words at a time: a padded file may hold gigabytes of zeros.
+void MpegStreamScan::noteData(std::span<const std::uint8_t> bytes) {
+    std::size_t end = bytes.size();
+    while (end >= sizeof(std::uint64_t)) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes.data() + end - sizeof word, sizeof word);
+        if (word != 0)
+            break;
+        end -= sizeof word;
+    }
+    while (end > 0 && bytes[end - 1] == 0)
+        --end;
+    if (end > 0)
+        lastData = fed + static_cast<std::int64_t>(end);
+    fed += static_cast<std::int64_t>(bytes.size());
 }
 
 // The bytes of a cut header are copied, not consumed: the start-code search still goes over them.
@@ -208,6 +238,13 @@ std::optional<std::int64_t> MpegVideoLengthMs(const ByteSource& file, std::stop_
         for (;;) {
             if (stop.stop_requested())
                 return std::nullopt;
+            if (file.holeFrom(done)) { // padding the file system does not store: nothing to read in it
+                scan.feedZeros(file.size() - done);
+                done = file.size();
+                if (progress)
+                    progress(done, scan);
+                break;
+            }
             const std::size_t got = file.readAt(done, buffer);
             if (got == 0)
                 break;

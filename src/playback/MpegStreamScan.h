@@ -20,6 +20,8 @@
 class MpegStreamScan {
 public:
     void feed(std::span<const std::uint8_t> bytes);
+    // count zero bytes, without the bytes themselves.
+    void feedZeros(std::int64_t count);
     // After the last chunk.
     void finish();
 
@@ -29,8 +31,12 @@ public:
     std::int64_t pictures() const { return pictureCount; }
     // Pack or PES start codes after the first sequence header: a program stream, not an elementary one.
     bool systemStream() const { return system; }
+    // How many of the bytes fed so far come before the zeros they end with: past it, a file holds only
+    // padding.
+    std::int64_t dataEnd() const { return lastData; }
 
 private:
+    void noteData(std::span<const std::uint8_t> bytes);
     void startCode(const std::uint8_t* header, std::size_t available);
     void completePending(std::span<const std::uint8_t> bytes);
     void header(const std::uint8_t* h, std::size_t size);
@@ -56,6 +62,8 @@ private:
     bool pictureOpen = false;
     unsigned pictureFields = 0;
     std::int64_t pictureCount = 0;
+    std::int64_t fed = 0;          // bytes fed so far
+    std::int64_t lastData = 0;     // bytes fed up to and with the last one that is not zero
     std::int64_t fieldsAtRate = 0; // fields shown at the current rate
     double msBefore = 0;           // time shown at earlier rates
 };

@@ -100,6 +100,7 @@ private:
         std::optional<std::int64_t> scannedMs;
         std::optional<std::int64_t> estimatedMs; // until the scan has the length
         std::optional<ClipRuns> runs;
+        bool unpadded = false; // an elementary stream played without the zeros that pad its file
         // While mpv replaces the file with its runs (or back): what Position reports until the new entry
         // tells its own position, and a seek asked for before it is loaded.
         bool reloading = false;
@@ -132,6 +133,7 @@ private:
     void onScanFinished(std::uint64_t generation) noexcept;
     void applyScan(bool blocking);
     void playRuns(bool blocking);
+    void playWithoutPadding(std::int64_t dataEnd, bool blocking);
     bool reload(const std::string& url, const std::string& options, std::int32_t startMs, bool blocking);
     void reloadFailed(const std::string& reason);
     std::int32_t currentClipMs();

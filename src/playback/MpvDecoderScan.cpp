@@ -16,6 +16,8 @@ using namespace mpvdecoder;
 namespace {
 
 constexpr auto kReloadTimeout = std::chrono::seconds(10);
+// Zeros past an elementary stream's last picture worth leaving out. Less is read through at no cost.
+constexpr std::int64_t kPaddingLeftOut = 16 << 20;
 
 } // namespace
 
@@ -58,6 +60,8 @@ void MpvDecoder::applyScan(bool blocking) {
         clip.scannedMs = scan->elementaryLengthMs();
         if (!clip.scannedMs)
             qCWarning(lcDecoder, "the length of %s could not be found; it may end early", clip.path.c_str());
+        else if (const auto dataEnd = scan->elementaryDataEnd())
+            playWithoutPadding(*dataEnd, blocking);
     } else if (clip.program) {
         clip.runs = scan->programRuns();
     }
@@ -82,6 +86,21 @@ void MpvDecoder::playRuns(bool blocking) {
     const RunTimeline::Load load = timeline.load(clip.file, *clip.runs, startMs / 1000.0);
     if (!reload(load.url, load.options, startMs, blocking))
         clip.runs.reset(); // mpv refused the timeline: the file plays on as it is
+}
+
+// A stream padded with zeros to a larger file (preallocated, or recorded to a fixed size): past the last
+// picture, libavcodec's parser would gather every zero into one picture that never ends, up to 2 GB of
+// memory. The clip plays from its own bytes alone instead, from where it is.
+void MpvDecoder::playWithoutPadding(std::int64_t dataEnd, bool blocking) {
+    if (clip.file->size() - dataEnd < kPaddingLeftOut || clip.stage != Stage::Loaded || clip.eof ||
+        clip.followed)
+        return;
+    const std::int32_t startMs =
+        seek.inFlight(Clock::now()) ? seek.target() : Milliseconds(clip.timePos.value_or(0));
+    const RunTimeline::Load load = timeline.bytesUpTo(clip.file, dataEnd, startMs / 1000.0);
+    qCDebug(lcDecoder, "%s: %lld bytes of padding after the stream are left out", clip.path.c_str(),
+            static_cast<long long>(clip.file->size() - dataEnd));
+    clip.unpadded = reload(load.url, load.options, startMs, blocking);
 }
 
 // mpv replaces the entry it plays with url, from startMs on; the clip stays the same for the panel, its
@@ -114,20 +133,22 @@ bool MpvDecoder::reload(const std::string& url, const std::string& options, std:
     return true;
 }
 
-// mpv could not play the runs as one clip: it plays the file as it is, as it did before the runs were known.
+// mpv could not play the runs as one clip, or the stream without its padding: it plays the file as it is, as
+// it did before the scan.
 void MpvDecoder::reloadFailed(const std::string& reason) {
-    qCWarning(lcDecoder, "%s cannot be played as one clip (%s); it plays as it is", clip.path.c_str(),
-              reason.c_str());
+    qCWarning(lcDecoder, "%s cannot be played %s (%s); it plays as it is", clip.path.c_str(),
+              clip.unpadded ? "without its padding" : "as one clip", reason.c_str());
     clip.reloading = false;
-    if (!clip.runs) { // the file as it is failed too
+    if (!clip.runs && !clip.unpadded) { // the file as it is failed too
         clip.stage = Stage::Ended;
         return;
     }
-    const std::int32_t inFirstRun = clip.standInMs.value_or(0);
-    const bool startThere = inFirstRun < Milliseconds(clip.runs->lengthSeconds(0));
+    const std::int32_t standIn = clip.standInMs.value_or(0);
+    const bool startThere = !clip.runs || standIn < Milliseconds(clip.runs->lengthSeconds(0));
     clip.runs.reset();
+    clip.unpadded = false;
     const std::string local = LocalPath(clip.path);
-    const std::int32_t startMs = startThere ? inFirstRun : 0;
+    const std::int32_t startMs = startThere ? standIn : 0;
     if (!reload(local, "start=" + SecondsText(startMs), startMs, false))
         clip.stage = Stage::Ended;
 }

@@ -87,6 +87,18 @@ RunTimeline::Load RunTimeline::load(std::shared_ptr<const ClipFile> file, const 
     return timeline;
 }
 
+RunTimeline::Load RunTimeline::bytesUpTo(std::shared_ptr<const ClipFile> file, std::int64_t end,
+                                         double startSeconds) {
+    const std::lock_guard lock(mutex);
+    playing = Runs{++loads, std::move(file), {{0, end}}};
+    // The stream has no name to tell its kind by.
+    Load stream{std::string(kProtocol) + "://" + std::to_string(playing.load) + "/0",
+                "demuxer-lavf-format=mpegvideo"};
+    if (startSeconds > 0)
+        stream.options += ",start=" + Seconds(startSeconds);
+    return stream;
+}
+
 RunTimeline::Load RunTimeline::prepareFollowing(std::shared_ptr<const ClipFile> file, const ClipRuns& runs) {
     const std::lock_guard lock(mutex);
     return describe(following, std::move(file), runs);

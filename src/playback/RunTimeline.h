@@ -15,7 +15,8 @@
 struct mpv_handle;
 struct mpv_stream_cb_info;
 
-// Plays the timestamp runs of a program stream as one clip of their summed length.
+// Plays the timestamp runs of a program stream as one clip of their summed length; and an elementary
+// stream from its file's first bytes alone, when the rest is padding.
 //
 // Each run becomes a segment of an mpv timeline (an EDL): mpv opens a demuxer per run, reading the run's
 // bytes through a stream protocol of ours, so that within a segment the time stamps never jump, and lays
@@ -42,6 +43,9 @@ public:
     // before. Once mpv has gone on to it, followingStarted() makes its runs the ones that play.
     Load prepareFollowing(std::shared_ptr<const ClipFile> file, const ClipRuns& runs);
     void followingStarted();
+    // What to hand loadfile to play the elementary stream in file's first `end` bytes, from startSeconds:
+    // the bytes past it are never read. It replaces the runs of the clip played before.
+    Load bytesUpTo(std::shared_ptr<const ClipFile> file, std::int64_t end, double startSeconds);
 
 private:
     // The runs of one load: the byte ranges its segments read.

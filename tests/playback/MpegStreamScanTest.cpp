@@ -203,6 +203,32 @@ TEST(MpegStreamScan, GeneratedClips) {
         EXPECT_EQ(MpegVideoFileLengthMs(ClipPath(c.clip)), c.ms) << c.clip;
 }
 
+// Zeros after the stream are padding: where the data ends is where the last byte that is not zero ends,
+// whether the zeros are bytes read or a count (a hole the file system does not store), and in whatever
+// chunks the stream comes.
+TEST(MpegStreamScan, FindsWhereThePaddingBegins) {
+    EsWriter w;
+    w.sequence(3).sequenceExtension(true).gop().pictures(25, 3, false, false);
+    const Bytes stream = w.bytes();
+    const auto end = static_cast<std::int64_t>(stream.size());
+    for (const std::size_t chunk : {std::size_t{7}, std::size_t{4096}, stream.size() + 5000}) {
+        MpegStreamScan read;
+        Bytes padded = stream;
+        padded.resize(stream.size() + 5000, 0);
+        for (std::size_t at = 0; at < padded.size(); at += chunk)
+            read.feed({padded.data() + at, std::min(chunk, padded.size() - at)});
+        read.finish();
+        MpegStreamScan counted;
+        counted.feed(stream);
+        counted.feedZeros(5000);
+        counted.finish();
+        for (const MpegStreamScan* scan : {&read, &counted}) {
+            EXPECT_EQ(scan->dataEnd(), end) << "chunks of " << chunk;
+            EXPECT_EQ(scan->lengthMs(), 1000) << "chunks of " << chunk;
+        }
+    }
+}
+
 TEST(MpegStreamScan, StopsWhenAsked) {
     std::stop_source stop;
     stop.request_stop();

@@ -3,6 +3,8 @@
 #include "SparseFile.h"
 
 #include <QElapsedTimer>
+#include <algorithm>
+#include <fstream>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -206,6 +208,39 @@ TEST(MpvDecoder, NeitherRunNorStopNorShutDownWaitsForALongScan) {
         e.end();
         EXPECT_LT(clock.elapsed(), 2000) << e.what << " waited for the scan";
     }
+}
+
+// The resident memory of this process, in KiB.
+long ResidentKiB() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("VmRSS:"))
+            return std::stol(line.substr(6));
+    return -1;
+}
+
+// An elementary stream padded with zeros to a far larger file (preallocated, or recorded to a fixed size)
+// plays to its end and stays there without reading the zeros: libavcodec's parser would gather them all as
+// one picture that never ends, a hundred megabytes a second up to 2 GB, and the picture would stall before
+// the end meanwhile.
+TEST(MpvDecoder, PaddingAfterAnElementaryStreamIsNeverRead) {
+    DecoderRig rig;
+    const std::string es = ReadBytes(ClipPath("es.m2v"));
+    const long before = ResidentKiB();
+    long most = before;
+    rig.run(WriteSparseFile(rig.folder.file("padded.m2v"), es, 2 * kGiB));
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            most = std::max(most, ResidentKiB());
+            return rig.decoder->Position() == 4000;
+        },
+        20000))
+        << rig.decoder->Position();
+    EXPECT_EQ(rig.decoder->Duration(), 4000);
+    PumpFor(1000);
+    most = std::max(most, ResidentKiB());
+    EXPECT_EQ(rig.decoder->Position(), 4000) << "stays at its end";
+    EXPECT_LT(most - before, 100 * 1024) << "the padding was read";
 }
 
 TEST(MpvDecoder, TruncatedClipPlaysToItsEnd) {
