@@ -66,6 +66,9 @@ std::string TrackId(const MprisTrack& track);
 // that are not UTF-8 keep their bytes.
 std::string FileUrl(std::string_view path);
 
+// The one rate the decoder plays at: its own speed. Also the least and the most a client may ask for.
+inline constexpr double kPlaybackRate = 1.0;
+
 // The panel's volume (0..100) as MPRIS gives it (0.0..1.0), and back: held within 0..100, to the nearest
 // step.
 double MprisVolume(int volume);
