@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -148,7 +149,7 @@ const Command kCommands[] = {
      [](MprisPanel& r, MprisPanel::Answer a) { r.SetPosition(TrackId(r.state().track), 0, std::move(a)); }},
     {"OpenUri",
      [](MprisPanel& r, MprisPanel::Answer a) { EXPECT_TRUE(r.OpenUri("file:///x/d.mpg", std::move(a))); }},
-    {"Volume", [](MprisPanel& r, MprisPanel::Answer a) { r.setVolume(0.5, std::move(a)); }},
+    {"Volume", [](MprisPanel& r, MprisPanel::Answer a) { EXPECT_TRUE(r.setVolume(0.5, std::move(a))); }},
     {"LoopStatus",
      [](MprisPanel& r, MprisPanel::Answer a) { EXPECT_TRUE(r.setLoopStatus("Playlist", std::move(a))); }},
     {"Shuffle", [](MprisPanel& r, MprisPanel::Answer a) { r.setShuffle(true, std::move(a)); }},
@@ -223,7 +224,7 @@ TEST(MprisPanel, ACommandWhileAnEarlierOneStillRunsIsRefused) {
         rig.remote->Play(heard.answer());
         PumpUntil([&] { return heard.answers.size() == 2; });
     });
-    rig.remote->setVolume(0.5, heard.answer());
+    ASSERT_TRUE(rig.remote->setVolume(0.5, heard.answer()));
     rig.settle();
     EXPECT_EQ(heard.answers, (Answers{std::nullopt, Refusal::EarlierRunning}));
     EXPECT_FALSE(rig.transport().IsPlaying());
@@ -313,6 +314,25 @@ TEST(MprisPanel, LoopStatusIsReachedFromEveryListModeAndClipRepeat) {
             }
     RemoteRig rig;
     EXPECT_FALSE(rig.remote->setLoopStatus("Shuffle", {}));
+}
+
+// A volume that is no number is refused at once: nothing runs and nobody is answered later, and the slider
+// and the decoder keep the volume they had.
+TEST(MprisPanel, AVolumeThatIsNoNumberChangesNothing) {
+    RemoteRig rig;
+    ASSERT_TRUE(rig.remote->setVolume(0.4, {}));
+    rig.settle();
+    ASSERT_EQ(rig.decoder.volume, 40);
+    rig.decoder.clearLog();
+    Heard heard;
+    for (const double nan :
+         {std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::quiet_NaN()})
+        EXPECT_FALSE(rig.remote->setVolume(nan, heard.answer())) << nan;
+    rig.settle();
+    EXPECT_EQ(heard.answers, Answers{});
+    EXPECT_EQ(rig.decoder.writes(), std::vector<std::string>{});
+    EXPECT_EQ(rig.decoder.volume, 40);
+    EXPECT_EQ(rig.remote->state().volume, 40);
 }
 
 // Seeks go through the seek bar, held within its range; one aimed at another clip, or made while nothing is

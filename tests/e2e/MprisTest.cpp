@@ -453,6 +453,42 @@ TEST(Mpris, WhileAnErrorBoxIsOpenCommandsAreRefusedWithAReasonAndQuitStillCloses
     EXPECT_NE(ini.find("[Window]\r\nTOP="), std::string::npos) << ini;
 }
 
+// A volume that is no number is refused and changes nothing, at the panel or in the decoder, which keeps
+// playing as loud as before; an infinite one is held within the range as any volume out of it.
+TEST(Mpris, AVolumeThatIsNoNumberIsRefusedAndChangesNothing) {
+    SessionBus bus;
+    ProgramFolderFixture prog;
+    std::ofstream(prog.folder() + "Quorvel.ini") << "[List]\r\nSAVELOAD=0\r\nRANDOM=0\r\n";
+    ProgramRun run(prog, {ClipPath("long.mpg")}, WithEnvironment(bus.clientEnvironment()));
+    const Desktop desktop(bus);
+    ASSERT_TRUE(desktop.waitFor({"status"}, "Playing")) << run.errorOutput() << bus.log();
+    BusClient client(bus);
+    ASSERT_TRUE(client.connected());
+
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    const std::string invalid = "org.freedesktop.DBus.Error.InvalidArgs";
+    const struct {
+        double volume;
+        std::string error; // "" for none
+        double after;
+    } writes[] = {
+        {0.3, "", 0.3},        {kNaN, invalid, 0.3}, {kInfinity, "", 1.0},  {-kNaN, invalid, 1.0},
+        {-kInfinity, "", 0.0}, {0.45, "", 0.45},     {kNaN, invalid, 0.45},
+    };
+    for (const auto& w : writes) {
+        const QDBusMessage reply = client.set("Volume", w.volume);
+        EXPECT_EQ(ErrorName(reply), w.error) << w.volume << ": " << Answer(reply);
+        EXPECT_EQ(client.get(kPlayer, "Volume").toDouble(), w.after) << w.volume;
+    }
+
+    EXPECT_EQ(Answer(client.call(kRoot, "Quit")), "");
+    EXPECT_EQ(run.waitExit(30s), 0) << run.errorOutput();
+    // The decoder's own volume, as it kept it for the next run.
+    const std::string state = ReadBytes(prog.folder() + "decoder.state");
+    EXPECT_NE(state.find("volume=45\n"), std::string::npos) << state;
+}
+
 // A property write the player cannot carry out is answered with an error that says why, and changes
 // nothing: a value that breaks the property's rules, a value of another type, a property that is read-only or
 // that is not there. Reads answer as before, and the object describes its properties interface once.

@@ -245,7 +245,9 @@ double MprisPlayerAdaptor::Volume() const {
 }
 
 void MprisPlayerAdaptor::setVolume(double volume) {
-    panel.setVolume(volume, object.answerLater());
+    if (!panel.setVolume(volume, object.answerLater()))
+        object.refuse(QDBusError::InvalidArgs,
+                      QStringLiteral("a volume must be a number; the volume was not changed"));
 }
 
 qlonglong MprisPlayerAdaptor::Position() const {

@@ -177,10 +177,13 @@ void MprisPanel::Quit(Answer answer) {
         When::Always);
 }
 
-void MprisPanel::setVolume(double volume, Answer answer) {
-    const int position = 100 - PanelVolume(volume);
+bool MprisPanel::setVolume(double volume, Answer answer) {
+    const std::optional<int> wanted = PanelVolume(volume);
+    if (!wanted)
+        return false;
     // As a move of the slider: the slider's change runs VolumeChange.
-    later(std::move(answer), [this, position] { panel.Volume.setValue(position); });
+    later(std::move(answer), [this, position = 100 - *wanted] { panel.Volume.setValue(position); });
+    return true;
 }
 
 bool MprisPanel::setLoopStatus(const std::string& name, Answer answer) {

@@ -77,7 +77,8 @@ public:
     bool OpenUri(const std::string& uri, Answer answer);
     void Raise(Answer answer);
     void Quit(Answer answer);
-    void setVolume(double volume, Answer answer);
+    // False, with nothing done and nobody answered, for a volume that is no number.
+    bool setVolume(double volume, Answer answer);
     // False, with nothing done and nobody answered, for a name that is no loop status.
     bool setLoopStatus(const std::string& name, Answer answer);
     void setShuffle(bool on, Answer answer);
