@@ -18,10 +18,17 @@ void StderrReporter::report(const std::string& text) {
 }
 
 void SignalAwareReporter::report(const std::string& text) {
-    if (useStderr || CloseRequested())
+    if (useStderr || CloseRequested()) {
         standardError.report(text);
-    else
-        boxes.report(text);
+        return;
+    }
+    // Counted, not flagged: a box may open over another, and the first to close leaves the other open.
+    ++openBoxes;
+    struct Closed {
+        int& count;
+        ~Closed() { --count; }
+    } closed{openBoxes};
+    boxes.report(text);
 }
 
 void ReportException(ErrorReporter& errors, std::exception_ptr error) noexcept {

@@ -28,11 +28,15 @@ public:
     explicit SignalAwareReporter(ErrorReporter& inBoxes) : boxes(inBoxes) {}
     void report(const std::string& text) override;
     void toStandardError() { useStderr = true; }
+    // Whether a box is open now. A box waits for its answer in an event loop of its own, where other events
+    // (a remote command among them) still come: they can ask this to keep away from a panel that waits.
+    bool boxOpen() const { return openBoxes > 0; }
 
 private:
     ErrorReporter& boxes;
     StderrReporter standardError;
     bool useStderr = false;
+    int openBoxes = 0;
 };
 
 // Reports what error holds; never throws.

@@ -113,9 +113,9 @@ double MprisVolume(int volume) {
     return volume / 100.0;
 }
 
-int PanelVolume(double mprisVolume) {
+std::optional<int> PanelVolume(double mprisVolume) {
     if (std::isnan(mprisVolume))
-        return 0;
+        return std::nullopt;
     return static_cast<int>(std::lround(std::clamp(mprisVolume, 0.0, 1.0) * 100.0));
 }
 

@@ -66,10 +66,13 @@ std::string TrackId(const MprisTrack& track);
 // that are not UTF-8 keep their bytes.
 std::string FileUrl(std::string_view path);
 
-// The panel's volume (0..100) as MPRIS gives it (0.0..1.0), and back: held within 0..100, to the nearest
-// step.
+// The one rate the decoder plays at: its own speed. Also the least and the most a client may ask for.
+inline constexpr double kPlaybackRate = 1.0;
+
+// The panel's volume (0..100) as MPRIS gives it (0.0..1.0), and back: held within 0..100 (infinities
+// too), to the nearest step. A value that is no number is no volume: nothing.
 double MprisVolume(int volume);
-int PanelVolume(double mprisVolume);
+std::optional<int> PanelVolume(double mprisVolume);
 
 // Where a seek lands, in milliseconds, held within the seek bar's range 0..maximumMs as the bar holds a
 // position: a relative seek by offsetUs microseconds from positionMs, or an absolute one to positionUs.

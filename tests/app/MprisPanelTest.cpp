@@ -3,11 +3,15 @@
 #include "Form1Rig.h"
 #include "Pump.h"
 
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QTimer>
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <limits>
+#include <optional>
 
 namespace {
 
@@ -36,6 +40,17 @@ struct RemoteRig : Form1Rig {
 };
 
 using Button = QPushButton* Form1Controls::*;
+using Refusal = MprisPanel::Refusal;
+using Answers = std::vector<std::optional<Refusal>>;
+
+// What the callers of the remote control were told, in order.
+struct Heard {
+    Answers answers;
+    MprisPanel::Answer answer() {
+        return [this](std::optional<Refusal> refusal) { answers.push_back(refusal); };
+    }
+    bool any() const { return !answers.empty(); }
+};
 
 struct Outcome {
     std::vector<std::string> writes;
@@ -64,14 +79,15 @@ std::ostream& operator<<(std::ostream& out, const Outcome& o) {
 } // namespace
 
 // Each remote command runs the handler of its button: from the same state, the decoder gets the same calls,
-// the panel ends in the same state and shows the same errors as after a click.
+// the panel ends in the same state and shows the same errors as after a click. Its caller is told it is
+// carried out just before its handler runs, so a caller never waits on the handler, nor on its error box.
 TEST(MprisPanel, EachCommandDoesExactlyWhatItsButtonDoes) {
     using F = Form1Controls;
     struct Case {
         const char* what;
         std::vector<Button> before;
         Button button;
-        void (MprisPanel::*command)();
+        void (MprisPanel::*command)(MprisPanel::Answer);
         const char* failing = "";
     } const cases[] = {
         {"play from stopped", {}, &F::BtPlay, &MprisPanel::Play},
@@ -99,41 +115,163 @@ TEST(MprisPanel, EachCommandDoesExactlyWhatItsButtonDoes) {
                 rig->decoder.failing.insert(c.failing);
         }
         clicked.button(c.button)->click();
-        (remote.remote.get()->*c.command)();
-        EXPECT_TRUE(remote.decoder.log.empty()) << c.what << ": ran before its caller was answered";
+        Heard heard;
+        std::optional<std::size_t> callsWhenAnswered;
+        (remote.remote.get()->*c.command)([&](std::optional<Refusal> refusal) {
+            heard.answers.push_back(refusal);
+            callsWhenAnswered = remote.decoder.log.size();
+        });
+        EXPECT_TRUE(remote.decoder.log.empty()) << c.what << ": ran within the call";
         remote.settle();
         EXPECT_EQ(OutcomeOf(remote), OutcomeOf(clicked)) << c.what;
+        EXPECT_EQ(heard.answers, Answers{std::nullopt}) << c.what;
+        EXPECT_EQ(callsWhenAnswered, 0u) << c.what << ": answered only after its handler ran";
     }
 }
 
-// A command that comes while an earlier one still shows its error (the box runs the event loop) is dropped,
-// so a client repeating a failing command does not stack boxes.
-TEST(MprisPanel, CommandsDuringAnErrorBoxAreDropped) {
-    RemoteRig rig;
-    rig.remote.reset();
-    rig.decoder.failing.insert("PlayerRun");
-    struct BoxWithLoop : ErrorReporter {
-        MprisPanel* remote = nullptr;
-        std::vector<std::string> shown;
-        void report(const std::string& text) override {
-            shown.push_back(text);
-            remote->Play(); // the client tries again while the box is open
-            PumpEvents();
+namespace {
+
+// Every command a remote control sends, each with a harmless argument.
+struct Command {
+    const char* what;
+    void (*send)(MprisPanel&, MprisPanel::Answer);
+};
+
+const Command kCommands[] = {
+    {"Play", [](MprisPanel& r, MprisPanel::Answer a) { r.Play(std::move(a)); }},
+    {"Pause", [](MprisPanel& r, MprisPanel::Answer a) { r.Pause(std::move(a)); }},
+    {"PlayPause", [](MprisPanel& r, MprisPanel::Answer a) { r.PlayPause(std::move(a)); }},
+    {"Stop", [](MprisPanel& r, MprisPanel::Answer a) { r.Stop(std::move(a)); }},
+    {"Next", [](MprisPanel& r, MprisPanel::Answer a) { r.Next(std::move(a)); }},
+    {"Previous", [](MprisPanel& r, MprisPanel::Answer a) { r.Previous(std::move(a)); }},
+    {"Seek", [](MprisPanel& r, MprisPanel::Answer a) { r.Seek(1'000'000, std::move(a)); }},
+    {"SetPosition",
+     [](MprisPanel& r, MprisPanel::Answer a) { r.SetPosition(TrackId(r.state().track), 0, std::move(a)); }},
+    {"OpenUri",
+     [](MprisPanel& r, MprisPanel::Answer a) { EXPECT_TRUE(r.OpenUri("file:///x/d.mpg", std::move(a))); }},
+    {"Volume", [](MprisPanel& r, MprisPanel::Answer a) { EXPECT_TRUE(r.setVolume(0.5, std::move(a))); }},
+    {"LoopStatus",
+     [](MprisPanel& r, MprisPanel::Answer a) { EXPECT_TRUE(r.setLoopStatus("Playlist", std::move(a))); }},
+    {"Shuffle", [](MprisPanel& r, MprisPanel::Answer a) { r.setShuffle(true, std::move(a)); }},
+    {"Rate", [](MprisPanel& r, MprisPanel::Answer a) { EXPECT_TRUE(r.setRate(1.0, std::move(a))); }},
+};
+
+// How an error box comes to be open when a command comes: a remote command's handler failed, a button's did,
+// or the command was sent right behind a remote command whose handler then failed.
+struct Opener {
+    const char* what;
+    bool sentBehind;
+    void (*open)(RemoteRig&);
+};
+
+const Opener kOpeners[] = {
+    {"a remote command's box", false, [](RemoteRig& r) { r.remote->Play({}); }},
+    {"a button's box", false, [](RemoteRig& r) { r.button(&Form1Controls::BtPlay)->click(); }},
+    {"sent behind a remote command, its box", true, [](RemoteRig& r) { r.remote->Play({}); }},
+};
+
+} // namespace
+
+// While an error box is open (it runs the event loop until it is answered), a command is not carried out and
+// its caller is told that a box is open, whoever opened the box; nothing of it reaches the panel or the
+// decoder. Once the box is answered, the same command runs.
+TEST(MprisPanel, CommandsWhileAnErrorBoxIsOpenAreRefusedAndTheCallerIsToldWhy) {
+    for (const Opener& o : kOpeners)
+        for (const Command& c : kCommands) {
+            const std::string what = std::string(c.what) + ", " + o.what;
+            RemoteRig rig;
+            rig.decoder.failing.insert("PlayerRun");
+            Heard heard;
+            std::optional<PanelState> atOpen, beforeAnswered;
+            std::vector<std::string> writesWhileOpen;
+            rig.errors.whileShown = [&] {
+                atOpen = rig.remote->state();
+                rig.decoder.clearLog();
+                if (!o.sentBehind)
+                    c.send(*rig.remote, heard.answer());
+                PumpUntil([&] { return heard.any(); });
+                rig.settle();
+                writesWhileOpen = rig.decoder.writes();
+                beforeAnswered = rig.remote->state();
+            };
+            o.open(rig);
+            if (o.sentBehind)
+                c.send(*rig.remote, heard.answer());
+            rig.settle();
+            EXPECT_EQ(heard.answers, Answers{Refusal::ErrorBoxOpen}) << what;
+            EXPECT_EQ(rig.errors.shown.size(), 1u) << what;
+            EXPECT_EQ(writesWhileOpen, std::vector<std::string>{}) << what;
+            EXPECT_TRUE(atOpen && atOpen == beforeAnswered)
+                << what << ": the panel changed while the box was open";
+
+            rig.decoder.failing.clear();
+            Heard after;
+            c.send(*rig.remote, after.answer());
+            rig.settle();
+            EXPECT_EQ(after.answers, Answers{std::nullopt}) << what << ", once the box is answered";
         }
-    } box;
-    MprisPanel remote({rig.transport(), rig.form->playlist(), rig.form->playlistPanel(),
-                       *rig.form->controls().Volume, rig.decoder, *rig.form, box});
-    box.remote = &remote;
-    remote.Play();
+}
+
+// A command that comes while an earlier one still runs (here the volume's handler runs the event loop, with
+// no box) is not carried out either, and its caller is told so; the earlier one ends as it would have.
+TEST(MprisPanel, ACommandWhileAnEarlierOneStillRunsIsRefused) {
+    RemoteRig rig;
+    Heard heard;
+    bool nested = false;
+    QObject::connect(rig.form->controls().Volume, &QSlider::valueChanged, [&] {
+        if (std::exchange(nested, true))
+            return;
+        rig.remote->Play(heard.answer());
+        PumpUntil([&] { return heard.answers.size() == 2; });
+    });
+    ASSERT_TRUE(rig.remote->setVolume(0.5, heard.answer()));
     rig.settle();
-    EXPECT_EQ(box.shown.size(), 1u);
-    EXPECT_EQ(std::count(rig.decoder.log.begin(), rig.decoder.log.end(), "PlayerRun"), 1);
-    // Once the box is gone, the next command runs again.
-    box.remote = nullptr;
-    rig.decoder.failing.clear();
-    remote.Play();
-    rig.settle();
-    EXPECT_TRUE(rig.transport().IsPlaying());
+    EXPECT_EQ(heard.answers, (Answers{std::nullopt, Refusal::EarlierRunning}));
+    EXPECT_FALSE(rig.transport().IsPlaying());
+    EXPECT_EQ(rig.remote->state().volume, 50);
+    EXPECT_TRUE(rig.errors.shown.empty());
+}
+
+// Raise and Quit are carried out while a box is open, whoever opened it: Raise leaves the box open for the
+// person it shows it to; Quit answers the box as its close box would and closes the panel, which runs its
+// shutdown (the decoder shut down, the settings written) as after its own close box.
+TEST(MprisPanel, RaiseAndQuitAreCarriedOutWhileAnErrorBoxIsOpen) {
+    for (const Opener& o : kOpeners) {
+        if (o.sentBehind)
+            continue;
+        RemoteRig rig;
+        rig.decoder.failing.insert("PlayerRun");
+        Heard raised, quit;
+        bool openAfterRaise = false, deadlinePassed = false;
+        const QAbstractButton* answeredWith = nullptr;
+        rig.errors.whileShown = [&] {
+            QMessageBox box(QMessageBox::Critical, QStringLiteral("Quorvel"), QStringLiteral("cannot open"));
+            QTimer::singleShot(0, &box, [&] {
+                rig.remote->Raise(raised.answer());
+                PumpUntil([&] { return raised.any(); });
+                openAfterRaise = box.isVisible();
+                rig.remote->Quit(quit.answer());
+            });
+            QTimer::singleShot(20000, &box, [&] {
+                deadlinePassed = true;
+                box.close();
+            });
+            box.exec();
+            answeredWith = box.clickedButton();
+        };
+        o.open(rig);
+        rig.settle();
+        EXPECT_EQ(raised.answers, Answers{std::nullopt}) << o.what;
+        EXPECT_TRUE(openAfterRaise) << o.what;
+        EXPECT_EQ(quit.answers, Answers{std::nullopt}) << o.what;
+        EXPECT_FALSE(deadlinePassed) << o.what << ": the box stayed open";
+        EXPECT_NE(answeredWith, nullptr) << o.what << ": the box went without an answer";
+        EXPECT_TRUE(rig.form->closed()) << o.what;
+        EXPECT_NE(std::find(rig.decoder.log.begin(), rig.decoder.log.end(), "DeviceShutDown"),
+                  rig.decoder.log.end())
+            << o.what;
+        EXPECT_NE(ReadBytes(rig.ini()).find("[Window]"), std::string::npos) << o.what;
+    }
 }
 
 // Setting a loop status presses the repeat and list-play buttons until the panel shows it, from every mode of
@@ -159,7 +297,7 @@ TEST(MprisPanel, LoopStatusIsReachedFromEveryListModeAndClipRepeat) {
                 if (clipRepeat)
                     rig.button(&Form1Controls::BtRepeat)->click();
                 const PanelState before = rig.remote->state();
-                ASSERT_TRUE(rig.remote->setLoopStatus(std::string(LoopStatusName(wanted))));
+                ASSERT_TRUE(rig.remote->setLoopStatus(std::string(LoopStatusName(wanted)), {}));
                 rig.settle();
                 const PanelState after = rig.remote->state();
                 const std::string what = std::string(s.settings) + (s.flags ? " apart" : "") +
@@ -175,7 +313,26 @@ TEST(MprisPanel, LoopStatusIsReachedFromEveryListModeAndClipRepeat) {
                 }
             }
     RemoteRig rig;
-    EXPECT_FALSE(rig.remote->setLoopStatus("Shuffle"));
+    EXPECT_FALSE(rig.remote->setLoopStatus("Shuffle", {}));
+}
+
+// A volume that is no number is refused at once: nothing runs and nobody is answered later, and the slider
+// and the decoder keep the volume they had.
+TEST(MprisPanel, AVolumeThatIsNoNumberChangesNothing) {
+    RemoteRig rig;
+    ASSERT_TRUE(rig.remote->setVolume(0.4, {}));
+    rig.settle();
+    ASSERT_EQ(rig.decoder.volume, 40);
+    rig.decoder.clearLog();
+    Heard heard;
+    for (const double nan :
+         {std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::quiet_NaN()})
+        EXPECT_FALSE(rig.remote->setVolume(nan, heard.answer())) << nan;
+    rig.settle();
+    EXPECT_EQ(heard.answers, Answers{});
+    EXPECT_EQ(rig.decoder.writes(), std::vector<std::string>{});
+    EXPECT_EQ(rig.decoder.volume, 40);
+    EXPECT_EQ(rig.remote->state().volume, 40);
 }
 
 // Seeks go through the seek bar, held within its range; one aimed at another clip, or made while nothing is
@@ -189,16 +346,16 @@ TEST(MprisPanel, SeeksGoThroughTheSeekBarHeldWithinTheClip) {
         std::optional<std::int32_t> landed;
         bool stopped = false;
     } const cases[] = {
-        {"ahead", {}, [](RemoteRig& r) { r.remote->Seek(3'000'000); }, 7000},
-        {"back past the start", {}, [](RemoteRig& r) { r.remote->Seek(-10'000'000); }, 0},
-        {"past the end", {}, [](RemoteRig& r) { r.remote->Seek(3'600'000'000); }, 10000},
-        {"to a place", {}, [&](RemoteRig& r) { r.remote->SetPosition(current(r), 2'500'000); }, 2500},
+        {"ahead", {}, [](RemoteRig& r) { r.remote->Seek(3'000'000, {}); }, 7000},
+        {"back past the start", {}, [](RemoteRig& r) { r.remote->Seek(-10'000'000, {}); }, 0},
+        {"past the end", {}, [](RemoteRig& r) { r.remote->Seek(3'600'000'000, {}); }, 10000},
+        {"to a place", {}, [&](RemoteRig& r) { r.remote->SetPosition(current(r), 2'500'000, {}); }, 2500},
         {"to where the bar is, the decoder ahead of it",
          [](RemoteRig& r) {
              r.form->controls().SeekBar->setValue(6000);
              r.decoder.position = 6400;
          },
-         [&](RemoteRig& r) { r.remote->SetPosition(current(r), 6'000'000); }, 6000},
+         [&](RemoteRig& r) { r.remote->SetPosition(current(r), 6'000'000, {}); }, 6000},
         {"to a place in the clip before",
          [&](RemoteRig& r) {
              r.form->setProperty("last", QString::fromStdString(current(r)));
@@ -206,10 +363,10 @@ TEST(MprisPanel, SeeksGoThroughTheSeekBarHeldWithinTheClip) {
              r.decoder.position = 4000;
          },
          [](RemoteRig& r) {
-             r.remote->SetPosition(r.form->property("last").toString().toStdString(), 2'500'000);
+             r.remote->SetPosition(r.form->property("last").toString().toStdString(), 2'500'000, {});
          },
          {}},
-        {"while stopped", {}, [](RemoteRig& r) { r.remote->Seek(1'000'000); }, {}, true},
+        {"while stopped", {}, [](RemoteRig& r) { r.remote->Seek(1'000'000, {}); }, {}, true},
     };
     for (const auto& c : cases) {
         RemoteRig rig;
@@ -260,7 +417,7 @@ TEST(MprisPanel, OpenUriTakesWhatADropTakesAndPlaysIt) {
         RemoteRig rig("[List]\r\nRANDOM=1\r\n");
         rig.button(&Form1Controls::BtPlay)->click(); // a clip plays already
         rig.decoder.clearLog();
-        const bool taken = rig.remote->OpenUri(c.uri);
+        const bool taken = rig.remote->OpenUri(c.uri, {});
         rig.settle();
         EXPECT_EQ(taken, c.path != nullptr) << c.uri;
         std::vector<std::string> paths = rig.clips();
@@ -298,7 +455,7 @@ TEST(MprisPanel, ChangesAreAnnouncedOncePerEventAndNotOnEveryTick) {
     };
     using Names = std::vector<std::string>;
 
-    rig.remote->Play();
+    rig.remote->Play({});
     EXPECT_EQ(announced(), (Names{"PlaybackStatus", "Metadata", "CanPause", "CanSeek"}));
 
     const auto reads = [&] {
@@ -313,7 +470,7 @@ TEST(MprisPanel, ChangesAreAnnouncedOncePerEventAndNotOnEveryTick) {
     EXPECT_EQ(announced(), Names{"Metadata"});
     EXPECT_EQ(rig.remote->state().track.durationMs, 15000);
 
-    rig.remote->Next(); // a stop and a start inside: only the new clip shows
+    rig.remote->Next({}); // a stop and a start inside: only the new clip shows
     EXPECT_EQ(announced(), Names{"Metadata"});
     rig.button(&Form1Controls::BtPause)->click();
     EXPECT_EQ(announced(), Names{"PlaybackStatus"});

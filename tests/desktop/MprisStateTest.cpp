@@ -56,15 +56,20 @@ TEST(MprisState, SeekTargetsAreHeldWithinTheSeekBar) {
     EXPECT_EQ(AbsoluteSeekTarget(kMin, 10000), 0);
 }
 
+// A value that is no number, of either sign, is no volume at all, rather than the silence of 0.
 TEST(MprisState, VolumeGoesBothWaysInWholeSteps) {
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
     EXPECT_EQ(MprisVolume(30), 0.3);
-    EXPECT_EQ(PanelVolume(0.3), 30);
-    EXPECT_EQ(PanelVolume(0.304), 30);
-    EXPECT_EQ(PanelVolume(0.306), 31);
-    EXPECT_EQ(PanelVolume(1.7), 100);
-    EXPECT_EQ(PanelVolume(-0.2), 0);
-    EXPECT_EQ(PanelVolume(std::numeric_limits<double>::quiet_NaN()), 0);
-    EXPECT_EQ(PanelVolume(std::numeric_limits<double>::infinity()), 100);
+    const struct {
+        double mpris;
+        std::optional<int> panel;
+    } cases[] = {
+        {0.3, 30},       {0.304, 30},          {0.306, 31},           {1.7, 100}, {-0.2, 0}, {kInfinity, 100},
+        {-kInfinity, 0}, {kNaN, std::nullopt}, {-kNaN, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PanelVolume(c.mpris), c.panel) << c.mpris;
 }
 
 TEST(MprisState, TrackIdsAndUrlsNameTheStartAndKeepThePathsBytes) {

@@ -8,12 +8,17 @@
 
 #include <QDBusArgument>
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusPendingCall>
+#include <QDBusVariant>
 #include <QObject>
 #include <QVariantMap>
 #include <csignal>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace std::chrono_literals;
 
@@ -110,6 +115,63 @@ private:
     const SessionBus& bus;
 };
 
+const QString kPlayer = QStringLiteral("org.mpris.MediaPlayer2.Player");
+const QString kRoot = QStringLiteral("org.mpris.MediaPlayer2");
+
+// A client of the player through Qt's D-Bus module, for what dbus-send cannot say or show: values that are
+// no numbers, and the name and text of the error a call is answered with.
+class BusClient {
+public:
+    explicit BusClient(const SessionBus& bus)
+        : connection(QDBusConnection::connectToBus(QString::fromStdString(bus.address()), "client")) {}
+    ~BusClient() { QDBusConnection::disconnectFromBus("client"); }
+
+    bool connected() const { return connection.isConnected(); }
+    QDBusMessage call(const QString& interface, const QString& method, const QVariantList& arguments = {}) {
+        return connection.call(message(interface, method, arguments), QDBus::Block, 20000);
+    }
+    // A call sent without waiting for its answer, so the next one follows right behind.
+    QDBusPendingCall send(const QString& interface, const QString& method,
+                          const QVariantList& arguments = {}) {
+        return connection.asyncCall(message(interface, method, arguments), 20000);
+    }
+    QDBusMessage set(const QString& name, const QVariant& value, const QString& interface = kPlayer) {
+        return call(QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"),
+                    {interface, name, QVariant::fromValue(QDBusVariant(value))});
+    }
+    QVariant get(const QString& interface, const QString& name) {
+        const QDBusMessage reply =
+            call(QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"), {interface, name});
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+            return {};
+        return reply.arguments().front().value<QDBusVariant>().variant();
+    }
+
+private:
+    static QDBusMessage message(const QString& interface, const QString& method,
+                                const QVariantList& arguments) {
+        QDBusMessage message =
+            QDBusMessage::createMethodCall(QStringLiteral("org.mpris.MediaPlayer2.quorvel"),
+                                           QStringLiteral("/org/mpris/MediaPlayer2"), interface, method);
+        message.setArguments(arguments);
+        return message;
+    }
+
+    QDBusConnection connection;
+};
+
+// How a call was answered, for comparing and for a failure's message: "" for success, else the error's
+// name and its text.
+std::string Answer(const QDBusMessage& reply) {
+    if (reply.type() == QDBusMessage::ReplyMessage)
+        return "";
+    return (reply.errorName() + QStringLiteral(": ") + reply.errorMessage()).toStdString();
+}
+
+std::string ErrorName(const QDBusMessage& reply) {
+    return reply.type() == QDBusMessage::ErrorMessage ? reply.errorName().toStdString() : "";
+}
+
 RunOptions WithEnvironment(const EnvironmentChanges& environment) {
     RunOptions options;
     options.environment = environment;
@@ -160,6 +222,15 @@ std::vector<std::string> DesktopEntryMimeTypes() {
 }
 
 } // namespace
+
+// Qt's values as text in a failure's message.
+static void PrintTo(const QVariant& value, std::ostream* out) {
+    *out << (value.isValid() ? value.typeName() : "invalid") << " " << value.toString().toStdString();
+}
+
+static void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
 
 // The built program with real clips on a session bus of the test's own: what playerctl asks for, the panel
 // does, as its state over the bus and the files it leaves at exit show.
@@ -301,6 +372,185 @@ TEST(Mpris, OpenUriPlaysAndAFailureShowsThePanelsErrorBox) {
     run.signal(SIGTERM);
     EXPECT_EQ(run.waitExit(30s), 0) << run.errorOutput();
     EXPECT_EQ(ReadBytes(prog.folder() + "default.lst"), Lines({ClipPath("short2.mpg"), bad}));
+}
+
+// While an error box waits for the person at the panel, a remote command or property write is not carried
+// out, and its caller is told so and why, whatever it asked; Raise is carried out. Quit is never refused: it
+// closes the box and the panel, and the program ends as a close box ends it, saving what a close saves.
+TEST(Mpris, WhileAnErrorBoxIsOpenCommandsAreRefusedWithAReasonAndQuitStillCloses) {
+    SessionBus bus;
+    ProgramFolderFixture prog;
+    TempDir files;
+    const std::string bad = files.write("bad.mpg", std::string(4096, 'x'));
+    std::ofstream(prog.folder() + "Quorvel.ini") << "[List]\r\nSAVELOAD=1\r\nRANDOM=0\r\n";
+    std::ofstream(prog.folder() + "default.lst").flush();
+    ProgramRun run(prog, {}, WithEnvironment(bus.clientEnvironment()));
+    const Desktop desktop(bus);
+    ASSERT_TRUE(desktop.waitFor({"status"}, "Stopped")) << run.errorOutput() << bus.log();
+    BusClient client(bus);
+    ASSERT_TRUE(client.connected());
+    const double volume = client.get(kPlayer, "Volume").toDouble();
+
+    // A clip that cannot be opened, and Play right behind it: the clip's box opens and stays open, as nobody
+    // is there to answer it, and Play, which comes while the clip's command still shows its box, is not
+    // carried out.
+    QDBusPendingCall opened = client.send(kPlayer, "OpenUri", {QString::fromStdString(FileUrl(bad))});
+    QDBusPendingCall behind = client.send(kPlayer, "Play");
+    opened.waitForFinished();
+    behind.waitForFinished();
+    ASSERT_EQ(Answer(opened.reply()), "");
+    ASSERT_TRUE(run.waitForOutput("error box: ", 20s)) << run.errorOutput();
+    EXPECT_EQ(ErrorName(behind.reply()), "org.quorvel.Quorvel.Error.Busy") << Answer(behind.reply());
+
+    using Send = QDBusMessage (*)(BusClient&);
+    const struct {
+        const char* what;
+        Send send;
+    } refused[] = {
+        {"Play", [](BusClient& c) { return c.call(kPlayer, "Play"); }},
+        {"Pause", [](BusClient& c) { return c.call(kPlayer, "Pause"); }},
+        {"PlayPause", [](BusClient& c) { return c.call(kPlayer, "PlayPause"); }},
+        {"Stop", [](BusClient& c) { return c.call(kPlayer, "Stop"); }},
+        {"Next", [](BusClient& c) { return c.call(kPlayer, "Next"); }},
+        {"Previous", [](BusClient& c) { return c.call(kPlayer, "Previous"); }},
+        {"Seek", [](BusClient& c) { return c.call(kPlayer, "Seek", {qlonglong{1'000'000}}); }},
+        {"SetPosition",
+         [](BusClient& c) {
+             const QDBusObjectPath track(QStringLiteral("/org/quorvel/Quorvel/Entry0/Start1"));
+             return c.call(kPlayer, "SetPosition", {QVariant::fromValue(track), qlonglong{0}});
+         }},
+        {"OpenUri",
+         [](BusClient& c) {
+             return c.call(kPlayer, "OpenUri", {QString::fromStdString(FileUrl(ClipPath("short1.mpg")))});
+         }},
+        {"Volume", [](BusClient& c) { return c.set("Volume", 0.25); }},
+        {"Shuffle", [](BusClient& c) { return c.set("Shuffle", true); }},
+        {"LoopStatus", [](BusClient& c) { return c.set("LoopStatus", QStringLiteral("Playlist")); }},
+        {"Rate", [](BusClient& c) { return c.set("Rate", 1.0); }},
+    };
+    for (const auto& r : refused) {
+        const QDBusMessage reply = r.send(client);
+        EXPECT_EQ(ErrorName(reply), "org.quorvel.Quorvel.Error.Busy") << r.what << ": " << Answer(reply);
+        EXPECT_NE(reply.errorMessage().indexOf("an error message is open"), -1)
+            << r.what << ": " << Answer(reply);
+    }
+    // Nothing of it reached the panel.
+    EXPECT_EQ(client.get(kPlayer, "PlaybackStatus").toString(), "Stopped");
+    EXPECT_EQ(client.get(kPlayer, "Volume").toDouble(), volume);
+    EXPECT_EQ(client.get(kPlayer, "Shuffle").toBool(), false);
+    EXPECT_EQ(client.get(kPlayer, "LoopStatus").toString(), "None");
+    EXPECT_EQ(Answer(client.call(kRoot, "Raise")), "");
+    EXPECT_EQ(client.get(kRoot, "CanQuit").toBool(), true);
+
+    EXPECT_EQ(Answer(client.call(kRoot, "Quit")), "");
+    EXPECT_EQ(run.waitExit(30s), 0) << run.errorOutput();
+    const std::string errors = run.errorOutput();
+    EXPECT_EQ(errors.find("error box: "), errors.rfind("error box: ")) << "more than the one box:\n"
+                                                                       << errors;
+    // What a close saves: the playlist, and the panel's settings, its place among them.
+    EXPECT_EQ(ReadBytes(prog.folder() + "default.lst"), Lines({bad}));
+    const std::string ini = ReadBytes(prog.folder() + "Quorvel.ini");
+    EXPECT_NE(ini.find("[Window]\r\nTOP="), std::string::npos) << ini;
+}
+
+// A volume that is no number is refused and changes nothing, at the panel or in the decoder, which keeps
+// playing as loud as before; an infinite one is held within the range as any volume out of it.
+TEST(Mpris, AVolumeThatIsNoNumberIsRefusedAndChangesNothing) {
+    SessionBus bus;
+    ProgramFolderFixture prog;
+    std::ofstream(prog.folder() + "Quorvel.ini") << "[List]\r\nSAVELOAD=0\r\nRANDOM=0\r\n";
+    ProgramRun run(prog, {ClipPath("long.mpg")}, WithEnvironment(bus.clientEnvironment()));
+    const Desktop desktop(bus);
+    ASSERT_TRUE(desktop.waitFor({"status"}, "Playing")) << run.errorOutput() << bus.log();
+    BusClient client(bus);
+    ASSERT_TRUE(client.connected());
+
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    const std::string invalid = "org.freedesktop.DBus.Error.InvalidArgs";
+    const struct {
+        double volume;
+        std::string error; // "" for none
+        double after;
+    } writes[] = {
+        {0.3, "", 0.3},        {kNaN, invalid, 0.3}, {kInfinity, "", 1.0},  {-kNaN, invalid, 1.0},
+        {-kInfinity, "", 0.0}, {0.45, "", 0.45},     {kNaN, invalid, 0.45},
+    };
+    for (const auto& w : writes) {
+        const QDBusMessage reply = client.set("Volume", w.volume);
+        EXPECT_EQ(ErrorName(reply), w.error) << w.volume << ": " << Answer(reply);
+        EXPECT_EQ(client.get(kPlayer, "Volume").toDouble(), w.after) << w.volume;
+    }
+
+    EXPECT_EQ(Answer(client.call(kRoot, "Quit")), "");
+    EXPECT_EQ(run.waitExit(30s), 0) << run.errorOutput();
+    // The decoder's own volume, as it kept it for the next run.
+    const std::string state = ReadBytes(prog.folder() + "decoder.state");
+    EXPECT_NE(state.find("volume=45\n"), std::string::npos) << state;
+}
+
+// A property write the player cannot carry out is answered with an error that says why, and changes
+// nothing: a value that breaks the property's rules, a value of another type, a property that is read-only or
+// that is not there. Reads answer as before, and the object describes its properties interface once.
+TEST(Mpris, PropertyWritesThatCannotBeCarriedOutSayWhy) {
+    SessionBus bus;
+    ProgramFolderFixture prog;
+    std::ofstream(prog.folder() + "Quorvel.ini") << "[List]\r\nSAVELOAD=0\r\nRANDOM=0\r\n";
+    ProgramRun run(prog, {}, WithEnvironment(bus.clientEnvironment()));
+    const Desktop desktop(bus);
+    ASSERT_TRUE(desktop.waitFor({"status"}, "Stopped")) << run.errorOutput() << bus.log();
+    BusClient client(bus);
+    ASSERT_TRUE(client.connected());
+
+    const std::string invalid = "org.freedesktop.DBus.Error.InvalidArgs";
+    const struct {
+        QString interface;
+        const char* name;
+        QVariant value;
+        std::string error; // "" for none
+        QVariant after;    // the property read back
+    } writes[] = {
+        {kPlayer, "LoopStatus", QStringLiteral("Shuffle"), invalid, QStringLiteral("None")},
+        {kPlayer, "LoopStatus", QStringLiteral("Track"), "", QStringLiteral("Track")},
+        {kPlayer, "Rate", 2.0, invalid, 1.0},
+        {kPlayer, "Rate", 1.0, "", 1.0},
+        {kPlayer, "Shuffle", true, "", true},
+        {kPlayer, "Shuffle", QStringLiteral("no"), invalid, true},
+        {kPlayer, "Volume", QStringLiteral("0.5"), invalid, 1.0},
+        {kPlayer, "Volume", 0, "", 0.0},
+        {kRoot, "CanQuit", false, "org.freedesktop.DBus.Error.PropertyReadOnly", true},
+        {kPlayer, "Loudness", 0.5, "org.freedesktop.DBus.Error.UnknownProperty", {}},
+        {QStringLiteral("org.example.Player"),
+         "Volume",
+         0.5,
+         "org.freedesktop.DBus.Error.UnknownInterface",
+         {}},
+    };
+    for (const auto& w : writes) {
+        const QDBusMessage reply = client.set(w.name, w.value, w.interface);
+        EXPECT_EQ(ErrorName(reply), w.error) << w.name << ": " << Answer(reply);
+        EXPECT_EQ(reply.errorMessage().isEmpty(), w.error.empty()) << w.name << ": " << Answer(reply);
+        EXPECT_EQ(client.get(w.interface, w.name), w.after) << w.name;
+    }
+
+    const QDBusMessage all =
+        client.call(QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("GetAll"), {kPlayer});
+    ASSERT_EQ(Answer(all), "");
+    const QStringList names = qdbus_cast<QVariantMap>(all.arguments().front()).keys();
+    EXPECT_EQ(names, (QStringList{"CanControl", "CanGoNext", "CanGoPrevious", "CanPause", "CanPlay",
+                                  "CanSeek", "LoopStatus", "MaximumRate", "Metadata", "MinimumRate",
+                                  "PlaybackStatus", "Position", "Rate", "Shuffle", "Volume"}));
+    const QDBusMessage described =
+        client.call(QStringLiteral("org.freedesktop.DBus.Introspectable"), QStringLiteral("Introspect"));
+    ASSERT_EQ(Answer(described), "");
+    const QString xml = described.arguments().front().toString();
+    EXPECT_EQ(xml.count(QStringLiteral("<interface name=\"org.freedesktop.DBus.Properties\">")), 1)
+        << xml.toStdString();
+    EXPECT_EQ(xml.count(QStringLiteral("<interface name=\"org.mpris.MediaPlayer2.Player\">")), 1)
+        << xml.toStdString();
+
+    run.signal(SIGTERM);
+    EXPECT_EQ(run.waitExit(30s), 0) << run.errorOutput();
 }
 
 // A console or a CI machine has no session bus: the panel runs as before and says nothing about it.

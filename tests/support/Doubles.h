@@ -6,14 +6,22 @@
 #include "RandomSource.h"
 
 #include <deque>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
-// Keeps the errors a box would have shown, as the box would show them.
+// Keeps the errors a box would have shown, as the box would show them. A real box runs the event loop until
+// it is answered: whileShown, when set, runs in its place, once, for what a test does while a box is open.
 class CapturingReporter : public ErrorReporter {
 public:
     std::vector<std::string> shown;
-    void report(const std::string& text) override { shown.push_back(BoxText(text)); }
+    std::function<void()> whileShown;
+    void report(const std::string& text) override {
+        shown.push_back(BoxText(text));
+        if (const std::function<void()> open = std::exchange(whileShown, {}))
+            open();
+    }
 };
 
 // Dialogs that answer what the test queued; an empty queue is a cancel.

@@ -7,9 +7,164 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QMetaProperty>
+#include <algorithm>
+#include <iterator>
 
-MprisRootAdaptor::MprisRootAdaptor(MprisObject* object, MprisPanel& p)
-    : QDBusAbstractAdaptor(object), panel(p) {}
+namespace {
+
+QString Latin1(std::string_view text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The error a command that was not carried out is answered with: the program's own, under its id.
+QString BusyErrorName() {
+    return QString::fromLatin1(kDesktopAppId) + QStringLiteral(".Error.Busy");
+}
+
+QString RefusalText(MprisPanel::Refusal refusal) {
+    switch (refusal) {
+    case MprisPanel::Refusal::ErrorBoxOpen:
+        return QStringLiteral("an error message is open on the panel; the command was not carried out");
+    case MprisPanel::Refusal::EarlierRunning:
+        return QStringLiteral("the panel is still carrying out an earlier command; the command was not "
+                              "carried out");
+    }
+    return QStringLiteral("the command was not carried out");
+}
+
+} // namespace
+
+MprisPanel::Answer MprisObject::answerLater() {
+    if (!calledFromDBus())
+        return {};
+    setDelayedReply(true);
+    return [bus = connection(), call = message()](std::optional<MprisPanel::Refusal> refusal) {
+        if (!call.isReplyRequired())
+            return;
+        bus.send(refusal ? call.createErrorReply(BusyErrorName(), RefusalText(*refusal))
+                         : call.createReply());
+    };
+}
+
+void MprisObject::refuse(QDBusError::ErrorType type, const QString& text) {
+    if (calledFromDBus())
+        sendErrorReply(type, text);
+}
+
+namespace {
+
+// A property the adaptor's class declares for its interface (not QObject's objectName), or an invalid one.
+QMetaProperty DeclaredProperty(const QDBusAbstractAdaptor& adaptor, const QByteArray& name) {
+    const QMetaObject* meta = adaptor.metaObject();
+    const int index = meta->indexOfProperty(name.constData());
+    if (index < QDBusAbstractAdaptor::staticMetaObject.propertyCount())
+        return {};
+    return meta->property(index);
+}
+
+QVariantMap DeclaredProperties(const QDBusAbstractAdaptor& adaptor) {
+    QVariantMap values;
+    const QMetaObject* meta = adaptor.metaObject();
+    for (int i = QDBusAbstractAdaptor::staticMetaObject.propertyCount(); i < meta->propertyCount(); ++i)
+        values.insert(QString::fromLatin1(meta->property(i).name()), meta->property(i).read(&adaptor));
+    return values;
+}
+
+QString InterfaceOf(const QDBusAbstractAdaptor& adaptor) {
+    const QMetaObject* meta = adaptor.metaObject();
+    return QString::fromLatin1(meta->classInfo(meta->indexOfClassInfo("D-Bus Interface")).value());
+}
+
+// The value as the property's type. D-Bus values are typed, and a value of another type is taken only as a
+// number for a number: some clients send a whole volume as an integer.
+bool AsType(QVariant& value, QMetaType type) {
+    if (value.metaType() == type)
+        return true;
+    static const QMetaType integers[] = {QMetaType::fromType<uchar>(),     QMetaType::fromType<short>(),
+                                         QMetaType::fromType<ushort>(),    QMetaType::fromType<int>(),
+                                         QMetaType::fromType<uint>(),      QMetaType::fromType<qlonglong>(),
+                                         QMetaType::fromType<qulonglong>()};
+    const bool integer =
+        std::find(std::begin(integers), std::end(integers), value.metaType()) != std::end(integers);
+    return type == QMetaType::fromType<double>() && integer && value.convert(type);
+}
+
+} // namespace
+
+MprisPropertiesAdaptor::MprisPropertiesAdaptor(MprisObject* o) : QDBusAbstractAdaptor(o), object(*o) {}
+
+QDBusAbstractAdaptor* MprisPropertiesAdaptor::adaptorFor(const QString& interface,
+                                                         const QByteArray& property) {
+    for (QObject* child : object.children()) {
+        auto* adaptor = qobject_cast<QDBusAbstractAdaptor*>(child);
+        if (!adaptor || adaptor == this)
+            continue;
+        if (interface.isEmpty() ? DeclaredProperty(*adaptor, property).isValid()
+                                : InterfaceOf(*adaptor) == interface)
+            return adaptor;
+    }
+    if (interface.isEmpty())
+        object.refuse(QDBusError::UnknownProperty,
+                      QStringLiteral("No property ") + QString::fromUtf8(property));
+    else
+        object.refuse(QDBusError::UnknownInterface, QStringLiteral("No interface ") + interface);
+    return nullptr;
+}
+
+QDBusVariant MprisPropertiesAdaptor::Get(const QString& interfaceName, const QString& propertyName) {
+    const QByteArray name = propertyName.toUtf8();
+    const QDBusAbstractAdaptor* adaptor = adaptorFor(interfaceName, name);
+    if (!adaptor)
+        return {};
+    const QMetaProperty property = DeclaredProperty(*adaptor, name);
+    if (!property.isValid()) {
+        object.refuse(QDBusError::UnknownProperty, QStringLiteral("No property ") + propertyName);
+        return {};
+    }
+    return QDBusVariant(property.read(adaptor));
+}
+
+QVariantMap MprisPropertiesAdaptor::GetAll(const QString& interfaceName) {
+    if (!interfaceName.isEmpty()) {
+        const QDBusAbstractAdaptor* adaptor = adaptorFor(interfaceName, {});
+        return adaptor ? DeclaredProperties(*adaptor) : QVariantMap();
+    }
+    QVariantMap values;
+    for (QObject* child : object.children())
+        if (const auto* adaptor = qobject_cast<QDBusAbstractAdaptor*>(child))
+            values.insert(DeclaredProperties(*adaptor));
+    return values;
+}
+
+// The setter runs inside this call: it answers the call itself when the write is not carried out, or when
+// its answer has to wait for the panel; otherwise Qt answers when it returns.
+void MprisPropertiesAdaptor::Set(const QString& interfaceName, const QString& propertyName,
+                                 const QDBusVariant& value) {
+    const QByteArray name = propertyName.toUtf8();
+    QDBusAbstractAdaptor* adaptor = adaptorFor(interfaceName, name);
+    if (!adaptor)
+        return;
+    const QMetaProperty property = DeclaredProperty(*adaptor, name);
+    if (!property.isValid()) {
+        object.refuse(QDBusError::UnknownProperty, QStringLiteral("No property ") + propertyName);
+        return;
+    }
+    if (!property.isWritable()) {
+        object.refuse(QDBusError::PropertyReadOnly, propertyName + QStringLiteral(" is read-only"));
+        return;
+    }
+    QVariant written = value.variant();
+    if (!AsType(written, property.metaType())) {
+        object.refuse(QDBusError::InvalidArgs, propertyName + QStringLiteral(" takes a value of type ") +
+                                                   QString::fromLatin1(property.metaType().name()));
+        return;
+    }
+    property.write(adaptor, written);
+}
+
+MprisRootAdaptor::MprisRootAdaptor(MprisObject* o, MprisPanel& p)
+    : QDBusAbstractAdaptor(o), object(*o), panel(p) {}
 
 QString MprisRootAdaptor::Identity() const {
     return QStringLiteral("Quorvel");
@@ -31,25 +186,17 @@ QStringList MprisRootAdaptor::SupportedMimeTypes() const {
 }
 
 void MprisRootAdaptor::Raise() {
-    panel.Raise();
+    panel.Raise(object.answerLater());
 }
 
 void MprisRootAdaptor::Quit() {
-    panel.Quit();
+    panel.Quit(object.answerLater());
 }
 
 MprisPlayerAdaptor::MprisPlayerAdaptor(MprisObject* o, MprisPanel& p)
     : QDBusAbstractAdaptor(o), object(*o), panel(p) {
     connect(&panel, &MprisPanel::seeked, this, &MprisPlayerAdaptor::Seeked);
 }
-
-namespace {
-
-QString Latin1(std::string_view text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-} // namespace
 
 QString MprisPlayerAdaptor::PlaybackStatus() const {
     return Latin1(PlaybackStatusName(panel.state()));
@@ -60,8 +207,16 @@ QString MprisPlayerAdaptor::LoopStatus() const {
 }
 
 void MprisPlayerAdaptor::setLoopStatus(const QString& name) {
-    // Qt sets properties without a call context to answer with, so a name that is no loop status is ignored.
-    panel.setLoopStatus(name.toStdString());
+    if (!panel.setLoopStatus(name.toStdString(), object.answerLater()))
+        object.refuse(QDBusError::InvalidArgs,
+                      QStringLiteral("\"") + name +
+                          QStringLiteral("\" is no loop status (None, Track or Playlist)"));
+}
+
+void MprisPlayerAdaptor::setRate(double rate) {
+    if (!panel.setRate(rate, object.answerLater()))
+        object.refuse(QDBusError::InvalidArgs,
+                      QStringLiteral("the player plays at its own speed only, rate 1.0"));
 }
 
 bool MprisPlayerAdaptor::Shuffle() const {
@@ -69,7 +224,7 @@ bool MprisPlayerAdaptor::Shuffle() const {
 }
 
 void MprisPlayerAdaptor::setShuffle(bool on) {
-    panel.setShuffle(on);
+    panel.setShuffle(on, object.answerLater());
 }
 
 QVariantMap MprisPlayerAdaptor::Metadata() const {
@@ -90,7 +245,9 @@ double MprisPlayerAdaptor::Volume() const {
 }
 
 void MprisPlayerAdaptor::setVolume(double volume) {
-    panel.setVolume(volume);
+    if (!panel.setVolume(volume, object.answerLater()))
+        object.refuse(QDBusError::InvalidArgs,
+                      QStringLiteral("a volume must be a number; the volume was not changed"));
 }
 
 qlonglong MprisPlayerAdaptor::Position() const {
@@ -118,39 +275,39 @@ bool MprisPlayerAdaptor::CanSeek() const {
 }
 
 void MprisPlayerAdaptor::Next() {
-    panel.Next();
+    panel.Next(object.answerLater());
 }
 
 void MprisPlayerAdaptor::Previous() {
-    panel.Previous();
+    panel.Previous(object.answerLater());
 }
 
 void MprisPlayerAdaptor::Pause() {
-    panel.Pause();
+    panel.Pause(object.answerLater());
 }
 
 void MprisPlayerAdaptor::PlayPause() {
-    panel.PlayPause();
+    panel.PlayPause(object.answerLater());
 }
 
 void MprisPlayerAdaptor::Stop() {
-    panel.Stop();
+    panel.Stop(object.answerLater());
 }
 
 void MprisPlayerAdaptor::Play() {
-    panel.Play();
+    panel.Play(object.answerLater());
 }
 
 void MprisPlayerAdaptor::Seek(qlonglong Offset) {
-    panel.Seek(Offset);
+    panel.Seek(Offset, object.answerLater());
 }
 
 void MprisPlayerAdaptor::SetPosition(const QDBusObjectPath& TrackId, qlonglong Position) {
-    panel.SetPosition(TrackId.path().toStdString(), Position);
+    panel.SetPosition(TrackId.path().toStdString(), Position, object.answerLater());
 }
 
 void MprisPlayerAdaptor::OpenUri(const QString& Uri) {
     // A URI carries its bytes percent-encoded, so its text is ASCII; anything else is no file URI of ours.
-    if (!panel.OpenUri(Uri.toStdString()) && object.calledFromDBus())
-        object.sendErrorReply(QDBusError::InvalidArgs, QStringLiteral("Not a local MPEG file: ") + Uri);
+    if (!panel.OpenUri(Uri.toStdString(), object.answerLater()))
+        object.refuse(QDBusError::InvalidArgs, QStringLiteral("Not a local MPEG file: ") + Uri);
 }

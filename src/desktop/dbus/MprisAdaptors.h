@@ -1,20 +1,54 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "MprisPanel.h"
+
 #include <QDBusAbstractAdaptor>
 #include <QDBusContext>
+#include <QDBusError>
 #include <QDBusObjectPath>
+#include <QDBusVariant>
 #include <QStringList>
 #include <QVariantMap>
 
-class MprisPanel;
-
-// The object at /org/mpris/MediaPlayer2 that carries the two interfaces. Qt gives a call's D-Bus context
-// (to answer with an error) to the object an adaptor belongs to, not to the adaptor.
+// The object at /org/mpris/MediaPlayer2 that carries the interfaces. Qt gives a call's D-Bus context (to
+// answer with an error, or later) to the object an adaptor belongs to, not to the adaptor.
 class MprisObject : public QObject, public QDBusContext {
     Q_OBJECT
 public:
     using QObject::QObject;
+
+    // The answer to the call being delivered, for the panel to give when the command's turn comes: a plain
+    // reply when it is carried out, else an error that says why. Empty outside a D-Bus call.
+    MprisPanel::Answer answerLater();
+    // Answers the call being delivered with an error, when there is a call.
+    void refuse(QDBusError::ErrorType type, const QString& text);
+};
+
+// org.freedesktop.DBus.Properties, in place of Qt's own. Qt answers a property write as done once the setter
+// returns, and gives the setter no call to answer, so a write the panel does not carry out (an error box is
+// open, a value the property's rules refuse) would look carried out. Here the setter runs inside the call,
+// and answers it as a method answers its own. Reads give what Qt's gave: the adaptors' properties as they
+// are.
+class MprisPropertiesAdaptor : public QDBusAbstractAdaptor {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.DBus.Properties")
+    // Qt describes this interface on every object already; described here as well, it would show twice.
+    Q_CLASSINFO("D-Bus Introspection", "")
+public:
+    explicit MprisPropertiesAdaptor(MprisObject* object);
+
+public slots:
+    QDBusVariant Get(const QString& interfaceName, const QString& propertyName);
+    QVariantMap GetAll(const QString& interfaceName);
+    void Set(const QString& interfaceName, const QString& propertyName, const QDBusVariant& value);
+
+private:
+    // The adaptor of the interface; with none named, the first one that has the property. Refuses the call
+    // and gives nothing when there is none.
+    QDBusAbstractAdaptor* adaptorFor(const QString& interface, const QByteArray& property);
+
+    MprisObject& object;
 };
 
 // org.mpris.MediaPlayer2: who the player is, and the window's raise and quit.
@@ -31,6 +65,7 @@ class MprisRootAdaptor : public QDBusAbstractAdaptor {
 public:
     MprisRootAdaptor(MprisObject* object, MprisPanel& panel);
 
+    // Quit is carried out whatever the panel waits on.
     bool CanQuit() const { return true; }
     bool CanRaise() const { return true; }
     bool HasTrackList() const { return false; }
@@ -44,6 +79,7 @@ public slots:
     void Quit();
 
 private:
+    MprisObject& object;
     MprisPanel& panel;
 };
 
@@ -73,8 +109,8 @@ public:
     QString LoopStatus() const;
     void setLoopStatus(const QString& name);
     // The decoder plays at its own speed only.
-    double Rate() const { return 1.0; }
-    void setRate(double) {}
+    double Rate() const { return kPlaybackRate; }
+    void setRate(double rate);
     bool Shuffle() const;
     void setShuffle(bool on);
     QVariantMap Metadata() const;

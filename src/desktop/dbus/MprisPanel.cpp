@@ -9,8 +9,10 @@
 #include "PlaylistListModel.h"
 #include "PlaylistPanel.h"
 
+#include <QApplication>
 #include <QSlider>
 #include <QWidget>
+#include <utility>
 
 MprisPanel::MprisPanel(MprisPanelParts parts, QObject* parent) : QObject(parent), panel(parts) {
     published = state();
@@ -54,16 +56,16 @@ std::int64_t MprisPanel::positionUs() const {
     }
 }
 
-void MprisPanel::Play() {
-    later([this] { panel.transport.BtPlayClick(); });
+void MprisPanel::Play(Answer answer) {
+    later(std::move(answer), [this] { panel.transport.BtPlayClick(); });
 }
 
-void MprisPanel::Pause() {
-    later([this] { panel.transport.BtPauseClick(); });
+void MprisPanel::Pause(Answer answer) {
+    later(std::move(answer), [this] { panel.transport.BtPauseClick(); });
 }
 
-void MprisPanel::PlayPause() {
-    later([this] {
+void MprisPanel::PlayPause(Answer answer) {
+    later(std::move(answer), [this] {
         Transport& t = panel.transport;
         if (t.IsPlaying() && !t.IsPaused())
             t.BtPauseClick();
@@ -72,20 +74,20 @@ void MprisPanel::PlayPause() {
     });
 }
 
-void MprisPanel::Stop() {
-    later([this] { panel.transport.BtStopClick(); });
+void MprisPanel::Stop(Answer answer) {
+    later(std::move(answer), [this] { panel.transport.BtStopClick(); });
 }
 
-void MprisPanel::Next() {
-    later([this] { panel.transport.BtFFClick(); });
+void MprisPanel::Next(Answer answer) {
+    later(std::move(answer), [this] { panel.transport.BtFFClick(); });
 }
 
-void MprisPanel::Previous() {
-    later([this] { panel.transport.BtRWClick(); });
+void MprisPanel::Previous(Answer answer) {
+    later(std::move(answer), [this] { panel.transport.BtRWClick(); });
 }
 
-void MprisPanel::Seek(std::int64_t offsetUs) {
-    later([this, offsetUs] {
+void MprisPanel::Seek(std::int64_t offsetUs, Answer answer) {
+    later(std::move(answer), [this, offsetUs] {
         // The seek bar is disabled while stopped: nothing to move.
         if (!panel.transport.IsPlaying())
             return;
@@ -93,8 +95,8 @@ void MprisPanel::Seek(std::int64_t offsetUs) {
     });
 }
 
-void MprisPanel::SetPosition(const std::string& trackId, std::int64_t positionUs) {
-    later([this, trackId, positionUs] {
+void MprisPanel::SetPosition(const std::string& trackId, std::int64_t positionUs, Answer answer) {
+    later(std::move(answer), [this, trackId, positionUs] {
         // An id of a clip that is no longer the current one is stale: the client aimed at another clip.
         if (!panel.transport.IsPlaying() || trackId != TrackId(state().track))
             return;
@@ -112,11 +114,11 @@ void MprisPanel::seekTo(std::int32_t targetMs) {
     panel.transport.announceSeek();
 }
 
-bool MprisPanel::OpenUri(const std::string& uri) {
+bool MprisPanel::OpenUri(const std::string& uri, Answer answer) {
     // One URI is one line of a drop's list; more lines would smuggle in more files.
     if (uri.find_first_of("\r\n") != std::string::npos || DroppedMpegFiles(uri).size() != 1)
         return false;
-    later([this, uri] {
+    later(std::move(answer), [this, uri] {
         panel.playlistPanel.WMDropFiles(uri);
         // The clip asked for plays, in random mode too: it was named, not picked.
         panel.playlist.select(panel.playlist.count() - 1);
@@ -126,31 +128,69 @@ bool MprisPanel::OpenUri(const std::string& uri) {
     return true;
 }
 
-void MprisPanel::Raise() {
-    later([this] {
-        QWidget& w = panel.window;
-        w.setWindowState(w.windowState() & ~Qt::WindowMinimized);
-        w.show();
-        w.raise();
-        w.activateWindow();
-    });
+namespace {
+
+void ShowOnTop(QWidget& w) {
+    w.setWindowState(w.windowState() & ~Qt::WindowMinimized);
+    w.show();
+    w.raise();
+    w.activateWindow();
 }
 
-void MprisPanel::Quit() {
-    later([this] { panel.window.close(); });
+// Closes whatever modal window is open (an error box, the options dialog, a file dialog), the top one
+// first, each as its close box would: a box is answered, the options dialog runs its own close, a file
+// dialog is cancelled.
+void CloseModalWindows() {
+    QWidget* refused = nullptr;
+    while (QWidget* modal = QApplication::activeModalWidget()) {
+        if (modal == refused)
+            return;
+        if (!modal->close())
+            refused = modal;
+    }
 }
 
-void MprisPanel::setVolume(double volume) {
-    const int position = 100 - PanelVolume(volume);
+} // namespace
+
+// A modal window open over the panel comes up with it: it is what the person who raised the panel has to
+// answer first.
+void MprisPanel::Raise(Answer answer) {
+    later(
+        std::move(answer),
+        [this] {
+            ShowOnTop(panel.window);
+            if (QWidget* modal = QApplication::activeModalWidget())
+                ShowOnTop(*modal);
+        },
+        When::Always);
+}
+
+// What is open closes first, so nothing waits on an answer, and the options dialog hands over what it saved
+// before the panel writes its own settings; then the panel closes as its close box closes it.
+void MprisPanel::Quit(Answer answer) {
+    later(
+        std::move(answer),
+        [this] {
+            CloseModalWindows();
+            panel.window.close();
+        },
+        When::Always);
+}
+
+bool MprisPanel::setVolume(double volume, Answer answer) {
+    const std::optional<int> wanted = PanelVolume(volume);
+    if (!wanted)
+        return false;
     // As a move of the slider: the slider's change runs VolumeChange.
-    later([this, position] { panel.Volume.setValue(position); });
+    later(std::move(answer), [this, position = 100 - *wanted] { panel.Volume.setValue(position); });
+    return true;
 }
 
-bool MprisPanel::setLoopStatus(const std::string& name) {
+bool MprisPanel::setLoopStatus(const std::string& name, Answer answer) {
     const std::optional<LoopStatus> wanted = ParseLoopStatus(name);
     if (!wanted)
         return false;
-    later([this, status = *wanted] {
+    later(std::move(answer), [this, status = *wanted] {
         Transport& t = panel.transport;
         if (t.ClipRepeatOn() != ClipRepeatFor(status))
             t.BtRepeatClick();
@@ -161,26 +201,54 @@ bool MprisPanel::setLoopStatus(const std::string& name) {
     return true;
 }
 
-void MprisPanel::setShuffle(bool on) {
-    later([this, on] {
+void MprisPanel::setShuffle(bool on, Answer answer) {
+    later(std::move(answer), [this, on] {
         if (panel.transport.RandomOn() != on)
             panel.transport.btRandomClick();
     });
 }
 
-void MprisPanel::later(std::function<void()> handler) {
+// The rate it plays at already: nothing to change, but a write while the panel waits is not carried out
+// either, as any other.
+bool MprisPanel::setRate(double rate, Answer answer) {
+    if (rate != kPlaybackRate)
+        return false;
+    later(std::move(answer), [] {});
+    return true;
+}
+
+std::optional<MprisPanel::Refusal> MprisPanel::refusal() const {
+    if (panel.errors.boxOpen())
+        return Refusal::ErrorBoxOpen;
+    if (running)
+        return Refusal::EarlierRunning;
+    return std::nullopt;
+}
+
+void MprisPanel::later(Answer answer, std::function<void()> handler, When when) {
     QMetaObject::invokeMethod(
         this,
-        [this, handler = std::move(handler)] {
-            if (running) {
-                qCDebug(lcDesktop) << "a remote command came while the last one still ran; dropped";
-                return;
-            }
-            running = true;
-            Guarded(panel.errors, handler);
-            running = false;
+        [this, answer = std::move(answer), handler = std::move(handler), when] {
+            takeUp(answer, handler, when);
         },
         Qt::QueuedConnection);
+}
+
+// A command's turn: its caller is answered, and then its handler runs, unless the panel waits on something.
+void MprisPanel::takeUp(const Answer& answer, const std::function<void()>& handler, When when) {
+    const std::optional<Refusal> refused = when == When::Always ? std::nullopt : refusal();
+    if (answer)
+        Guarded(panel.errors, [&] { answer(refused); });
+    if (refused) {
+        qCDebug(lcDesktop) << "a remote command was not carried out:"
+                           << (*refused == Refusal::ErrorBoxOpen ? "an error box is open"
+                                                                 : "the last one still runs");
+        return;
+    }
+    // Quit may come while a command still runs (its box open): that one still runs when Quit's handler ends.
+    const bool outer = std::exchange(running, true);
+    Guarded(panel.errors, handler);
+    running = outer;
 }
 
 void MprisPanel::transportChanged() {

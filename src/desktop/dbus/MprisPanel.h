@@ -8,15 +8,16 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 class DecoderControl;
-class ErrorReporter;
 class Playlist;
 class PlaylistPanel;
 class QAbstractItemModel;
 class QSlider;
 class QWidget;
+class SignalAwareReporter;
 
 // The parts of the panel a remote control drives and reads; the window owns them all.
 struct MprisPanelParts {
@@ -26,14 +27,20 @@ struct MprisPanelParts {
     QSlider& Volume;
     DecoderControl& decoder;
     QWidget& window;
-    ErrorReporter& errors;
+    // The panel's own reporter: its boxes, and whether one is open.
+    SignalAwareReporter& errors;
 };
 
 // The panel as a desktop's remote control (MPRIS) drives it: each command runs the handler the matching
-// button, slider or drop runs, with the same rules and the same error box. A command is answered at once and
-// its handler runs as the panel's next event, so a D-Bus caller never waits on an error box, and no
-// exception leaves it. A command that comes while an earlier one is still running (only possible while its
-// error box is open) is dropped, as the game pad drops its polls then.
+// button, slider or drop runs, with the same rules and the same error box. A command's handler runs as the
+// panel's next event, and its caller is answered just before, so a caller never waits on an error box and no
+// exception leaves it.
+//
+// While an error box is open (it waits for the person at the panel, in an event loop of its own), a command
+// is not carried out: the panel is in the middle of something that went wrong, and the box's message is about
+// the state the command would change. Its caller is told so. The same holds for a command that comes while an
+// earlier one still runs. Quit and Raise are always carried out: Quit closes what is open and then the panel,
+// since a desktop that asks a player to quit must see it go; Raise shows the panel, box and all.
 //
 // It watches the panel for changes without polling: the transport tells it of every change of state, the
 // Volume slider and the playlist's list model signal theirs; after the event in which they came, it compares
@@ -41,6 +48,15 @@ struct MprisPanelParts {
 class MprisPanel : public QObject, private TransportObserver {
     Q_OBJECT
 public:
+    // Why a command was not carried out.
+    enum class Refusal {
+        ErrorBoxOpen,   // an error box waits for the person at the panel
+        EarlierRunning, // an earlier command has not ended (it runs the event loop)
+    };
+    // Told once, when the command's turn comes: nothing when it is carried out (before its handler runs), or
+    // why not. May be empty, for a caller that needs no answer.
+    using Answer = std::function<void(std::optional<Refusal>)>;
+
     explicit MprisPanel(MprisPanelParts parts, QObject* parent = nullptr);
     ~MprisPanel() override;
 
@@ -48,22 +64,26 @@ public:
     // The playback position in microseconds; 0 while stopped or when the decoder cannot say.
     std::int64_t positionUs() const;
 
-    void Play();
-    void Pause();
-    void PlayPause();
-    void Stop();
-    void Next();
-    void Previous();
-    void Seek(std::int64_t offsetUs);
-    void SetPosition(const std::string& trackId, std::int64_t positionUs);
-    // False, with nothing done, when the URI is not one local MPEG file by the rules of a drop.
-    bool OpenUri(const std::string& uri);
-    void Raise();
-    void Quit();
-    void setVolume(double volume);
-    // False for a name that is no loop status.
-    bool setLoopStatus(const std::string& name);
-    void setShuffle(bool on);
+    void Play(Answer answer);
+    void Pause(Answer answer);
+    void PlayPause(Answer answer);
+    void Stop(Answer answer);
+    void Next(Answer answer);
+    void Previous(Answer answer);
+    void Seek(std::int64_t offsetUs, Answer answer);
+    void SetPosition(const std::string& trackId, std::int64_t positionUs, Answer answer);
+    // False, with nothing done and nobody answered, when the URI is not one local MPEG file by the rules of a
+    // drop.
+    bool OpenUri(const std::string& uri, Answer answer);
+    void Raise(Answer answer);
+    void Quit(Answer answer);
+    // False, with nothing done and nobody answered, for a volume that is no number.
+    bool setVolume(double volume, Answer answer);
+    // False, with nothing done and nobody answered, for a name that is no loop status.
+    bool setLoopStatus(const std::string& name, Answer answer);
+    void setShuffle(bool on, Answer answer);
+    // False, with nothing done and nobody answered, for any rate but 1.0: the decoder plays at its own speed.
+    bool setRate(double rate, Answer answer);
 
 signals:
     // Player properties whose values changed, by name, once per event that changed them.
@@ -72,9 +92,14 @@ signals:
     void seeked(qint64 positionUs);
 
 private:
+    // When a command's handler runs: only while the panel waits on nothing, or whatever it waits on.
+    enum class When { PanelFree, Always };
+
     void transportChanged() override;
     void transportSeeked() override;
-    void later(std::function<void()> handler);
+    void later(Answer answer, std::function<void()> handler, When when = When::PanelFree);
+    void takeUp(const Answer& answer, const std::function<void()>& handler, When when);
+    std::optional<Refusal> refusal() const;
     void schedulePublish();
     void publish();
     void seekTo(std::int32_t targetMs);

@@ -21,6 +21,7 @@ const QString kServiceName = QStringLiteral("org.mpris.MediaPlayer2.quorvel");
 MprisService::MprisService(MprisPanel& p) : panel(p), object(new MprisObject(this)) {
     new MprisRootAdaptor(object, panel);
     player = new MprisPlayerAdaptor(object, panel);
+    new MprisPropertiesAdaptor(object);
 
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
