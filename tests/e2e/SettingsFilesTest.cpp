@@ -97,8 +97,10 @@ TEST(ProgramFiles, KillDuringTheExitWriteLeavesWholeFilesAndNothingElse) {
     ProgramFolderFixture prog;
     const std::string ini = prog.folder() + "Quorvel.ini";
     const std::string list = prog.folder() + "default.lst";
-    // Large, so that writing it takes long enough to be caught in the middle.
-    const std::string oldIni = std::string(8 << 20, ';') + "\r\n[List]\r\nSAVELOAD=1\r\nCHOMBO=16\r\n" +
+    // Large, so that writing it takes long enough to be caught in the middle; just within what a settings
+    // file may hold, or it would be left unread and kept.
+    const std::string oldIni = std::string((4 << 20) - 4096, ';') +
+                               "\r\n[List]\r\nSAVELOAD=1\r\nCHOMBO=16\r\n" +
                                "[Window]\r\nTOP=5000\r\nLEFT=5000\r\n";
     const std::string oldList = "/films/a.mpg\n/films/b.mpg\n";
     write(ini, oldIni);
@@ -110,7 +112,7 @@ TEST(ProgramFiles, KillDuringTheExitWriteLeavesWholeFilesAndNothingElse) {
     const std::set<std::string> files = Entries(prog.folder());
 
     int caught = 0;
-    for (int attempt = 0; attempt < 8; ++attempt) {
+    for (int attempt = 0; attempt < 16; ++attempt) {
         write(ini, oldIni);
         write(list, oldList);
         ProgramRun run(prog, {});
