@@ -135,4 +135,29 @@ TEST(WriteFileAtomically, WritesThroughLinksToRegularFilesOnly) {
     EXPECT_EQ(Entries(dir.file("store")), (std::set<std::string>{"real.ini", "new.ini", "fifo", "folder"}));
 }
 
+// In a private folder the file replaces a link at its name, and whatever the link points at, a file or
+// nothing, stays as it was. A link at the staged name is never written through, in either way of writing.
+TEST(WriteFileAtomically, ReplacesALinkItselfWhenAsked) {
+    const TempDir dir;
+    const std::string kept = dir.write("elsewhere/kept", "old");
+    fs::create_symlink(kept, dir.file("to-file"));
+    fs::create_symlink(dir.file("elsewhere/missing"), dir.file("to-nothing"));
+    for (const char* name : {"to-file", "to-nothing"}) {
+        SCOPED_TRACE(name);
+        fs::create_symlink(dir.file("elsewhere/staged"), dir.file(std::string(name) + ".quorvel-new"));
+        WriteFileAtomically(dir.file(name), name, AtLink::Replace);
+        EXPECT_FALSE(fs::is_symlink(dir.file(name)));
+        EXPECT_EQ(ReadBytes(dir.file(name)), name);
+    }
+    fs::create_symlink(dir.file("elsewhere/staged"), dir.file("plain.quorvel-new"));
+    WriteFileAtomically(dir.file("plain"), "plain", AtLink::WriteTarget);
+    EXPECT_EQ(ReadBytes(kept), "old");
+    EXPECT_EQ(Entries(dir.file("elsewhere")), std::set<std::string>{"kept"});
+    EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"elsewhere", "to-file", "to-nothing", "plain"}));
+
+    ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
+    EXPECT_THROW(WriteFileAtomically(dir.file("fifo"), "x", AtLink::Replace), std::system_error);
+    EXPECT_TRUE(fs::is_fifo(dir.file("fifo")));
+}
+
 } // namespace
