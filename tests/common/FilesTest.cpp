@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AtomicWrite.h"
+#include "FileTrust.h"
 #include "RegularFile.h"
 #include "TempDir.h"
 
@@ -158,6 +159,33 @@ TEST(WriteFileAtomically, ReplacesALinkItselfWhenAsked) {
     ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
     EXPECT_THROW(WriteFileAtomically(dir.file("fifo"), "x", AtLink::Replace), std::system_error);
     EXPECT_TRUE(fs::is_fifo(dir.file("fifo")));
+}
+
+// Who may have written a file: nobody but its user and root, as ssh asks of its own files.
+TEST(OthersMayWrite, OnlyTheUserAndRootMayHaveWritten) {
+    constexpr uid_t kUser = 1000;
+    const struct {
+        uid_t owner;
+        mode_t mode;
+        const char* problem;
+    } cases[] = {
+        {kUser, S_IFREG | 0644, ""},
+        {kUser, S_IFREG | 0600, ""},
+        {0, S_IFDIR | 0755, ""},
+        {kUser, S_IFDIR | 0777, "is writable by others"},
+        {kUser, S_IFDIR | 01777, "is writable by others"},
+        {kUser, S_IFREG | 0602, "is writable by others"},
+        {0, S_IFDIR | 0775, "is writable by its group"},
+        {kUser, S_IFREG | 0620, "is writable by its group"},
+        {1001, S_IFREG | 0644, "belongs to another user (uid 1001)"},
+        {1001, S_IFDIR | 0700, "belongs to another user (uid 1001)"},
+    };
+    for (const auto& c : cases) {
+        struct stat status {};
+        status.st_uid = c.owner;
+        status.st_mode = c.mode;
+        EXPECT_EQ(OthersMayWrite(status, kUser), c.problem) << c.owner << " " << std::oct << c.mode;
+    }
 }
 
 } // namespace
