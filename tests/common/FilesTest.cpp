@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AtomicWrite.h"
 #include "FileTrust.h"
+#include "OpenedFile.h"
 #include "RegularFile.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
 #include <set>
 #include <sys/stat.h>
@@ -85,6 +87,35 @@ TEST(ReadRegularFile, LeavesFilesOverTheirBoundUnread) {
     }
     EXPECT_EQ(FileProblem(ReadRegularFile(sparse, 4096)),
               "too large: 8589934592 bytes, where at most 4096 are read");
+}
+
+// A file its reader opened itself is judged as ReadRegularFile judges a path: a regular file within its
+// bound, whatever kind of thing the descriptor turns out to be.
+TEST(ReadOpenedFile, JudgesAsReadRegularFileDoes) {
+    const TempDir dir;
+    dir.write("plain", "bytes");
+    dir.write("empty", "");
+    ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
+    dir.mkdir("folder");
+    using S = FileContents::Status;
+    const struct {
+        const char* name;
+        std::size_t bound;
+        S status;
+    } cases[] = {
+        {"plain", 5, S::Read},        {"plain", 4, S::TooLarge},      {"empty", 0, S::Read},
+        {"fifo", 100, S::NotRegular}, {"folder", 100, S::NotRegular},
+    };
+    for (const auto& c : cases) {
+        const UniqueFd fd(::open(dir.file(c.name).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+        ASSERT_GE(fd.get(), 0) << c.name;
+        const FileContents opened = ReadOpenedFile(fd.get(), c.bound);
+        const FileContents named = ReadRegularFile(dir.file(c.name), c.bound);
+        EXPECT_EQ(opened.status, c.status) << c.name << " within " << c.bound;
+        EXPECT_EQ(opened.status, named.status) << c.name << " within " << c.bound;
+        EXPECT_EQ(opened.bytes, named.bytes) << c.name;
+        EXPECT_EQ(FileProblem(opened), FileProblem(named)) << c.name;
+    }
 }
 
 TEST(WriteFileAtomically, ReplacesRegularFilesAndKeepsTheirMode) {
