@@ -10,8 +10,10 @@
 // The folder is $XDG_RUNTIME_DIR when it is ours, else a private "quorvel-<uid>" folder under the temporary
 // folder, made with mode 0700. A folder counts as ours only when it is a real folder (not a link) that this
 // user owns and nobody else may enter: otherwise another user could plant a lock file and hold it, keeping
-// us from starting, or remove ours and let two copies run on the same files. When no folder is ours the
-// program runs anyway, and says on standard error that a second copy will not be refused.
+// us from starting, or remove ours and let two copies run on the same files. The lock file itself must be a
+// plain file of this user's; a link at its name is never followed. When no folder is ours, or the lock
+// file is not, the program runs anyway, and says on standard error what is wrong and that a second copy
+// will not be refused.
 class SingleInstance {
 public:
     SingleInstance();

@@ -115,6 +115,11 @@ void MixerMute::restoreLeftOver() {
     switch (read.outcome) {
     case MuteRecordRead::Outcome::Missing:
         return;
+    case MuteRecordRead::Outcome::Link:
+        // Followed, it would put this run's record outside the runtime folder, where it outlives the run.
+        warning(recordFile + " is a symbolic link, not a record of ours: it is removed, not followed");
+        dropRecord();
+        return;
     case MuteRecordRead::Outcome::Refused:
         recordUsable = false;
         warning(recordFile + " cannot be read (" + read.problem + "); no mixer record is kept in this run");

@@ -2,12 +2,16 @@
 #include "MuteRecord.h"
 
 #include "AtomicWrite.h"
+#include "OpenedFile.h"
 #include "RegularFile.h"
+#include "UniqueFd.h"
 
 #include <array>
 #include <cerrno>
 #include <charconv>
 #include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -71,6 +75,11 @@ bool ProcIsMounted() {
     return ReadRegularFile("/proc/self/stat", filebound::kRecord).read();
 }
 
+bool IsLink(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 } // namespace
 
 RunIdentity ThisRun() {
@@ -128,18 +137,26 @@ std::optional<MuteRecord> ParseMuteRecord(std::string_view text) {
 
 MuteRecordRead ReadMuteRecord(const std::string& path) {
     using Outcome = MuteRecordRead::Outcome;
-    const FileContents read = ReadRegularFile(path, filebound::kRecord);
-    if (read.status == FileContents::Status::Missing)
-        return {Outcome::Missing, {}};
-    if (read.existsUnread())
+    // Without blocking on a FIFO, and never through a link at the record's name.
+    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (fd.get() < 0) {
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR)
+            return {Outcome::Missing, {}, {}};
+        if (IsLink(path))
+            return {Outcome::Link, {}, {}};
+        return {Outcome::Refused, {}, OpenProblem(error)};
+    }
+    const FileContents read = ReadOpenedFile(fd.get(), filebound::kRecord);
+    if (!read.read())
         return {Outcome::Refused, {}, FileProblem(read)};
     if (auto record = ParseMuteRecord(read.bytes))
-        return {Outcome::Found, std::move(*record)};
-    return {Outcome::Damaged, {}};
+        return {Outcome::Found, std::move(*record), {}};
+    return {Outcome::Damaged, {}, {}};
 }
 
 void WriteMuteRecord(const std::string& path, const MuteRecord& record) {
-    WriteFileAtomically(path, FormatMuteRecord(record));
+    WriteFileAtomically(path, FormatMuteRecord(record), AtLink::Replace);
 }
 
 bool RemoveMuteRecord(const std::string& path) {

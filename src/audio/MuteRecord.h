@@ -39,9 +39,12 @@ std::string FormatMuteRecord(const MuteRecord& record);
 // Empty when any field is missing, repeated or malformed.
 std::optional<MuteRecord> ParseMuteRecord(std::string_view text);
 
+// The record is never read or written through a symbolic link at its name: a link would send the record
+// out of the runtime folder, to a file that removing the link at exit leaves behind.
 struct MuteRecordRead {
     enum class Outcome {
         Missing,
+        Link,    // a symbolic link, not followed: it is no record of ours
         Refused, // something that is not a readable regular file: left alone
         Damaged, // readable, but no record
         Found,
@@ -51,7 +54,8 @@ struct MuteRecordRead {
     std::string problem; // Refused: why
 };
 MuteRecordRead ReadMuteRecord(const std::string& path);
-// Replaces the file atomically. Throws std::system_error.
+// Replaces the file atomically; a link at its name is replaced, its target left alone. Throws
+// std::system_error.
 void WriteMuteRecord(const std::string& path, const MuteRecord& record);
-// False when a file that is there could not be removed.
+// False when a file that is there could not be removed. A link is removed itself, not its target.
 bool RemoveMuteRecord(const std::string& path);

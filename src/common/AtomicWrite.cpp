@@ -83,7 +83,7 @@ Staging stageNamed(const std::string& target, const std::string& path) {
     Staging s;
     s.name = stagedName(target);
     ::unlink(s.name.c_str());
-    s.fd = UniqueFd(::open(s.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    s.fd = UniqueFd(::open(s.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (s.fd.get() < 0)
         fail(path);
     return s;
@@ -107,10 +107,12 @@ void syncFolder(const std::string& target) {
 
 } // namespace
 
-void WriteFileAtomically(const std::string& path, std::string_view bytes) {
-    const std::string target = resolveLinks(path);
+void WriteFileAtomically(const std::string& path, std::string_view bytes, AtLink atLink) {
+    const std::string target = atLink == AtLink::WriteTarget ? resolveLinks(path) : path;
     struct stat st {};
-    const bool exists = ::lstat(target.c_str(), &st) == 0;
+    // A link that is to be replaced counts as nothing there: the rename puts the file in its place.
+    const bool exists =
+        ::lstat(target.c_str(), &st) == 0 && !(atLink == AtLink::Replace && S_ISLNK(st.st_mode));
     if (exists && !S_ISREG(st.st_mode))
         fail(path + ": not a regular file", EINVAL);
     const mode_t mode = exists ? (st.st_mode & 07777) : (0666 & ~currentUmask());

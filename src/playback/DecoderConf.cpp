@@ -1,9 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DecoderConf.h"
 
+#include "FileTrust.h"
 #include "Log.h"
+#include "OpenedFile.h"
 #include "RegularFile.h"
 #include "TrimBlanks.h"
+#include "UniqueFd.h"
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -11,6 +19,30 @@ std::string_view Unquote(std::string_view value) {
     if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
         return value.substr(1, value.size() - 2);
     return value;
+}
+
+// Who else than this user and root could have written the opened file at path, or its folder, as the rest
+// of a sentence; empty when nobody. The file is judged by what was opened, so that what is read is what was
+// judged; the folder decides who may put a file under that name.
+std::string Untrusted(int file, const std::string& path) {
+    const uid_t user = ::getuid();
+    const auto slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "./" : path.substr(0, slash + 1);
+    struct stat status {};
+    if (::stat(folder.c_str(), &status) != 0)
+        return folder + " cannot be checked (" + std::strerror(errno) + ")";
+    if (std::string problem = OthersMayWrite(status, user); !problem.empty())
+        return folder + " " + problem;
+    if (::fstat(file, &status) != 0)
+        return path + " cannot be checked (" + std::strerror(errno) + ")";
+    if (std::string problem = OthersMayWrite(status, user); !problem.empty())
+        return path + " " + problem;
+    return {};
+}
+
+void SayUnread(const std::string& path, const std::string& problem) {
+    qCWarning(lcDecoder, "%s cannot be read (%s); the decoder starts without its options", path.c_str(),
+              problem.c_str());
 }
 
 } // namespace
@@ -35,9 +67,22 @@ std::vector<DecoderOption> ParseDecoderConf(std::string_view text) {
 }
 
 std::vector<DecoderOption> ReadDecoderConf(const std::string& path) {
-    const FileContents contents = ReadRegularFile(path, filebound::kSettings);
-    if (contents.existsUnread())
-        qCWarning(lcDecoder, "%s cannot be read (%s); the decoder starts without its options", path.c_str(),
-                  FileProblem(contents).c_str());
+    int error = 0;
+    const UniqueFd file = OpenRegularFile(path, error);
+    if (file.get() < 0) {
+        if (error != ENOENT && error != ENOTDIR)
+            SayUnread(path, OpenProblem(error));
+        return {};
+    }
+    if (const std::string untrusted = Untrusted(file.get(), path); !untrusted.empty()) {
+        qCWarning(lcDecoder, "decoder.conf not taken: %s; the decoder starts with its own defaults",
+                  untrusted.c_str());
+        return {};
+    }
+    const FileContents contents = ReadOpenedFile(file.get(), filebound::kSettings);
+    if (!contents.read()) {
+        SayUnread(path, FileProblem(contents));
+        return {};
+    }
     return ParseDecoderConf(contents.bytes);
 }

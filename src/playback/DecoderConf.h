@@ -17,6 +17,10 @@ struct DecoderOption {
 // pair of double quotes around a value removed. A bare name means "yes", as in mpv's own configuration files.
 std::vector<DecoderOption> ParseDecoderConf(std::string_view text);
 
-// A missing or unreadable file holds no options; one that is there but cannot be read (a FIFO, a device,
-// no permission) is said in the log.
+// The options of decoder.conf at path. They reach the decoder with the user's rights (input-ipc-server=
+// would open a control socket through which anyone who can reach it runs programs as the user), so the file
+// is taken only when nobody but the user and root can have written it or its folder (FileTrust.h);
+// otherwise the log says once what is wrong and the decoder starts with its own defaults. A missing file
+// holds no options; one that is there but cannot be read (a FIFO, a device, no permission) is said in the
+// log too.
 std::vector<DecoderOption> ReadDecoderConf(const std::string& path);

@@ -4,7 +4,11 @@
 #include "TempDir.h"
 
 #include <climits>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -242,6 +246,24 @@ TEST(MixerMute, LeftOverRecordThatCannotBeActedOn) {
         EXPECT_FALSE(FileExists(rig.record()));
         EXPECT_EQ(rig.mixer.switchCalls(), Log{});
     }
+}
+
+// A link at the record's name would send the record out of the runtime folder, where it outlives the run:
+// it is said once and removed, and this run keeps its record in the folder as usual.
+TEST(MixerMute, LinkAtTheRecordsNameIsRemovedNeverFollowed) {
+    MuteRig rig;
+    const TempDir elsewhere;
+    const std::string outside = elsewhere.file("record");
+    ASSERT_EQ(::symlink(outside.c_str(), rig.record().c_str()), 0);
+    rig.start(0);
+    EXPECT_EQ(rig.warnings,
+              Log{rig.record() + " is a symbolic link, not a record of ours: it is removed, not followed"});
+    EXPECT_EQ(rig.recordNow(), (MuteRecord{rig.run, "default", "Master", 0}));
+    EXPECT_FALSE(FileExists(outside));
+    rig.mute->restoreAtExit();
+    EXPECT_FALSE(fs::exists(fs::symlink_status(rig.record())));
+    EXPECT_FALSE(FileExists(outside));
+    EXPECT_EQ(rig.warnings.size(), 1u);
 }
 
 // The panel may go without its exit sequence (an exception, an early return): the line still comes back.

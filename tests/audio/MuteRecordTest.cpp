@@ -51,13 +51,41 @@ TEST(MuteRecord, DamagedRecordsAreNoRecords) {
     EXPECT_EQ(ReadMuteRecord(path).outcome, MuteRecordRead::Outcome::Damaged);
 }
 
-// A FIFO or a folder in its place is never read (and the read does not wait for a writer).
+// A link at the record's name is no record of ours, whatever it points at: it is not read, a write puts the
+// record in its place, and what it pointed at stays as it was.
+TEST(MuteRecord, LinkAtItsNameIsNeitherReadNorWrittenThrough) {
+    TempDir dir;
+    const std::string path = MuteRecordPath(dir.path());
+    const MuteRecord outsideRecord{{1, 2}, "default", "Master", 0};
+    const std::string outside = dir.write("elsewhere/record", FormatMuteRecord(outsideRecord));
+    const MuteRecord record{{4242, 987654321}, "default", "Master", 1};
+    for (const std::string& target : {outside, dir.file("elsewhere/none")}) {
+        SCOPED_TRACE(target);
+        ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0);
+        EXPECT_EQ(ReadMuteRecord(path).outcome, MuteRecordRead::Outcome::Link);
+        WriteMuteRecord(path, record);
+        struct stat st {};
+        ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(ReadMuteRecord(path).record, record);
+        ASSERT_TRUE(RemoveMuteRecord(path));
+    }
+    EXPECT_EQ(ReadBytes(outside), FormatMuteRecord(outsideRecord));
+    EXPECT_FALSE(FileExists(dir.file("elsewhere/none")));
+}
+
+// A FIFO, a folder or a file far larger than any record in its place is never read (and the read does not
+// wait for a writer).
 TEST(MuteRecord, SomethingElseInItsPlaceIsRefused) {
     TempDir dir;
     const std::string fifo = dir.file("fifo");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     EXPECT_EQ(ReadMuteRecord(fifo).outcome, MuteRecordRead::Outcome::Refused);
     EXPECT_EQ(ReadMuteRecord(dir.mkdir("folder")).outcome, MuteRecordRead::Outcome::Refused);
+    // Far longer than any record: not read on to its end.
+    const MuteRecordRead large = ReadMuteRecord(dir.write("large", std::string(5000, '\n')));
+    EXPECT_EQ(large.outcome, MuteRecordRead::Outcome::Refused);
+    EXPECT_EQ(large.problem, "too large: 5000 bytes, where at most 4096 are read");
 }
 
 TEST(MuteRecord, RunIsGoneOnceNoProcessIsThatRun) {

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AtomicWrite.h"
+#include "FileTrust.h"
+#include "OpenedFile.h"
 #include "RegularFile.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
 #include <set>
 #include <sys/stat.h>
@@ -86,6 +89,35 @@ TEST(ReadRegularFile, LeavesFilesOverTheirBoundUnread) {
               "too large: 8589934592 bytes, where at most 4096 are read");
 }
 
+// A file its reader opened itself is judged as ReadRegularFile judges a path: a regular file within its
+// bound, whatever kind of thing the descriptor turns out to be.
+TEST(ReadOpenedFile, JudgesAsReadRegularFileDoes) {
+    const TempDir dir;
+    dir.write("plain", "bytes");
+    dir.write("empty", "");
+    ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
+    dir.mkdir("folder");
+    using S = FileContents::Status;
+    const struct {
+        const char* name;
+        std::size_t bound;
+        S status;
+    } cases[] = {
+        {"plain", 5, S::Read},        {"plain", 4, S::TooLarge},      {"empty", 0, S::Read},
+        {"fifo", 100, S::NotRegular}, {"folder", 100, S::NotRegular},
+    };
+    for (const auto& c : cases) {
+        const UniqueFd fd(::open(dir.file(c.name).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+        ASSERT_GE(fd.get(), 0) << c.name;
+        const FileContents opened = ReadOpenedFile(fd.get(), c.bound);
+        const FileContents named = ReadRegularFile(dir.file(c.name), c.bound);
+        EXPECT_EQ(opened.status, c.status) << c.name << " within " << c.bound;
+        EXPECT_EQ(opened.status, named.status) << c.name << " within " << c.bound;
+        EXPECT_EQ(opened.bytes, named.bytes) << c.name;
+        EXPECT_EQ(FileProblem(opened), FileProblem(named)) << c.name;
+    }
+}
+
 TEST(WriteFileAtomically, ReplacesRegularFilesAndKeepsTheirMode) {
     const TempDir dir;
     const std::string path = dir.write("a.ini", std::string(5000, 'x'));
@@ -133,6 +165,58 @@ TEST(WriteFileAtomically, WritesThroughLinksToRegularFilesOnly) {
     EXPECT_TRUE(fs::is_fifo(dir.file("store/fifo")));
     EXPECT_TRUE(fs::is_directory(dir.file("store/folder")));
     EXPECT_EQ(Entries(dir.file("store")), (std::set<std::string>{"real.ini", "new.ini", "fifo", "folder"}));
+}
+
+// In a private folder the file replaces a link at its name, and whatever the link points at, a file or
+// nothing, stays as it was. A link at the staged name is never written through, in either way of writing.
+TEST(WriteFileAtomically, ReplacesALinkItselfWhenAsked) {
+    const TempDir dir;
+    const std::string kept = dir.write("elsewhere/kept", "old");
+    fs::create_symlink(kept, dir.file("to-file"));
+    fs::create_symlink(dir.file("elsewhere/missing"), dir.file("to-nothing"));
+    for (const char* name : {"to-file", "to-nothing"}) {
+        SCOPED_TRACE(name);
+        fs::create_symlink(dir.file("elsewhere/staged"), dir.file(std::string(name) + ".quorvel-new"));
+        WriteFileAtomically(dir.file(name), name, AtLink::Replace);
+        EXPECT_FALSE(fs::is_symlink(dir.file(name)));
+        EXPECT_EQ(ReadBytes(dir.file(name)), name);
+    }
+    fs::create_symlink(dir.file("elsewhere/staged"), dir.file("plain.quorvel-new"));
+    WriteFileAtomically(dir.file("plain"), "plain", AtLink::WriteTarget);
+    EXPECT_EQ(ReadBytes(kept), "old");
+    EXPECT_EQ(Entries(dir.file("elsewhere")), std::set<std::string>{"kept"});
+    EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"elsewhere", "to-file", "to-nothing", "plain"}));
+
+    ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
+    EXPECT_THROW(WriteFileAtomically(dir.file("fifo"), "x", AtLink::Replace), std::system_error);
+    EXPECT_TRUE(fs::is_fifo(dir.file("fifo")));
+}
+
+// Who may have written a file: nobody but its user and root, as ssh asks of its own files.
+TEST(OthersMayWrite, OnlyTheUserAndRootMayHaveWritten) {
+    constexpr uid_t kUser = 1000;
+    const struct {
+        uid_t owner;
+        mode_t mode;
+        const char* problem;
+    } cases[] = {
+        {kUser, S_IFREG | 0644, ""},
+        {kUser, S_IFREG | 0600, ""},
+        {0, S_IFDIR | 0755, ""},
+        {kUser, S_IFDIR | 0777, "is writable by others"},
+        {kUser, S_IFDIR | 01777, "is writable by others"},
+        {kUser, S_IFREG | 0602, "is writable by others"},
+        {0, S_IFDIR | 0775, "is writable by its group"},
+        {kUser, S_IFREG | 0620, "is writable by its group"},
+        {1001, S_IFREG | 0644, "belongs to another user (uid 1001)"},
+        {1001, S_IFDIR | 0700, "belongs to another user (uid 1001)"},
+    };
+    for (const auto& c : cases) {
+        struct stat status {};
+        status.st_uid = c.owner;
+        status.st_mode = c.mode;
+        EXPECT_EQ(OthersMayWrite(status, kUser), c.problem) << c.owner << " " << std::oct << c.mode;
+    }
 }
 
 } // namespace

@@ -9,7 +9,9 @@
 #include <csignal>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 
@@ -112,6 +114,72 @@ TEST(ProgramMixer, HungSoundServerNeverHoldsTheProgram) {
     EXPECT_FALSE(FileExists(rig.record()));
     EXPECT_EQ(run.errorOutput(), "");
 }
+
+// What stands at a name, without following a link there: 0 when nothing does.
+mode_t TypeAt(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 ? (st.st_mode & S_IFMT) : 0;
+}
+
+struct RecordLinkCase {
+    const char* name;
+    const char* linkName;    // in the runtime folder
+    const char* outsideHeld; // what the link's target outside the folder holds; nullptr: it is not there
+    bool said;               // the program says that the link was there
+};
+
+void PrintTo(const RecordLinkCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const RecordLinkCase kRecordLinkCases[] = {
+    {"DanglingLinkAsTheRecord", "MixerMute.restore", nullptr, true},
+    {"LinkToAFileAsTheRecord", "MixerMute.restore", "a file of the user's\n", true},
+    // The writer removes whatever stands at its staged name, as its own leftover, without a word.
+    {"DanglingLinkAsTheStagedRecord", "MixerMute.restore.quorvel-new", nullptr, false},
+};
+
+// A link in the runtime folder is never followed by the record: followed, it would put the record outside
+// the folder, where it outlives the run because only the link is removed at exit. The link is said and
+// removed, the record is kept in the folder as usual, and nothing outside the folder is made or changed.
+class RecordLink : public testing::TestWithParam<RecordLinkCase> {};
+
+TEST_P(RecordLink, IsRemovedNeverFollowed) {
+    const RecordLinkCase& c = GetParam();
+    MixerRun rig;
+    const std::string outside = rig.prog.tempDir() + "/outside";
+    if (c.outsideHeld)
+        std::ofstream(outside, std::ios::binary) << c.outsideHeld;
+    const std::string link = rig.prog.runtimeDir() + "/" + c.linkName;
+    ASSERT_EQ(::symlink(outside.c_str(), link.c_str()), 0);
+
+    ProgramRun run(rig.prog, {}, Reaching(rig.server));
+    ASSERT_TRUE(SinkBecomes(rig.server, true)) << run.errorOutput();
+    EXPECT_EQ(TypeAt(rig.record()), S_IFREG);
+    const MuteRecordRead read = ReadMuteRecord(rig.record());
+    EXPECT_EQ(read.outcome, MuteRecordRead::Outcome::Found);
+    EXPECT_EQ(read.record.run.pid, run.pid());
+    EXPECT_EQ(TypeAt(outside), c.outsideHeld ? S_IFREG : 0) << "the record went through the link";
+
+    run.signal(SIGTERM);
+    EXPECT_EQ(run.waitExit(30s), 0);
+    EXPECT_FALSE(rig.server.sinkMuted());
+    EXPECT_EQ(TypeAt(rig.record()), 0);
+    EXPECT_EQ(TypeAt(link), 0);
+    if (c.outsideHeld)
+        EXPECT_EQ(ReadBytes(outside), c.outsideHeld);
+    else
+        EXPECT_EQ(TypeAt(outside), 0) << "left outside the runtime folder: " << ReadBytes(outside);
+    const std::string said = run.errorOutput();
+    if (c.said)
+        EXPECT_EQ(said, "Quorvel: quorvel.audio: " + link +
+                            " is a symbolic link, not a record of ours: it is removed, not followed\n");
+    else
+        EXPECT_EQ(said, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(ProgramMixer, RecordLink, testing::ValuesIn(kRecordLinkCases),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 // No sound server and no sound card: start-up and exit run as usual, libasound's complaints stay out of the
 // terminal, and no record is written.

@@ -35,6 +35,11 @@ ProgramFolderFixture::ProgramFolderFixture() {
     fs::permissions(runtime, fs::perms::owner_all);
     fs::copy_file(QUORVEL_PROGRAM, dir + "Quorvel");
     std::ofstream(dir + "decoder.conf") << "vo=null\nao=null\n";
+    // decoder.conf is taken only from a folder and a file nobody else may write, whatever the umask.
+    const auto readable =
+        fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
+    fs::permissions(dir, readable | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec);
+    fs::permissions(dir + "decoder.conf", readable);
 }
 
 ProgramFolderFixture::~ProgramFolderFixture() {

@@ -4,7 +4,10 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace std::chrono_literals;
@@ -98,3 +101,80 @@ TEST_F(ProgramTest, NoFolderOfOurOwnRunsAndSaysSo) {
     }
     EXPECT_FALSE(fs::exists(planted + "/EX_Mutex.lock"));
 }
+
+namespace {
+
+// What stands at a name, without following a link there: 0 when nothing does.
+mode_t TypeAt(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 ? (st.st_mode & S_IFMT) : 0;
+}
+
+struct OddLockCase {
+    const char* name;
+    std::function<void(const std::string& lock, const std::string& outside)> plant;
+    mode_t type;         // what stands at the lock's name, before and after
+    const char* problem; // what the program says of it
+    bool needsRoot = false;
+};
+
+void PrintTo(const OddLockCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const OddLockCase kOddLockCases[] = {
+    {"Fifo", [](const std::string& lock, const std::string&) { ASSERT_EQ(::mkfifo(lock.c_str(), 0600), 0); },
+     S_IFIFO, "is a FIFO, not a plain file of ours"},
+    {"DanglingLink",
+     [](const std::string& lock, const std::string& outside) {
+         ASSERT_EQ(::symlink(outside.c_str(), lock.c_str()), 0);
+     },
+     S_IFLNK, "is a symbolic link, not a plain file of ours"},
+    {"LinkToAFile",
+     [](const std::string& lock, const std::string& outside) {
+         std::ofstream(outside) << "";
+         ASSERT_EQ(::symlink(outside.c_str(), lock.c_str()), 0);
+     },
+     S_IFLNK, "is a symbolic link, not a plain file of ours"},
+    {"Folder", [](const std::string& lock, const std::string&) { fs::create_directory(lock); }, S_IFDIR,
+     "is a folder, not a plain file of ours"},
+    {"AnotherUsersFile",
+     [](const std::string& lock, const std::string&) {
+         std::ofstream(lock) << "";
+         ASSERT_EQ(::chown(lock.c_str(), kNobody, kNobody), 0);
+     },
+     S_IFREG, "belongs to another user (uid 65534)", true},
+};
+
+// Something other than a plain file of ours at the lock's name, in a folder that is ours: the program runs
+// without the lock, as a second copy does, and says what is wrong with the lock file, which it leaves as it
+// is and never follows.
+class OddLockFile : public ProgramTest, public testing::WithParamInterface<OddLockCase> {};
+
+TEST_P(OddLockFile, IsNamedAndLeftAsItIs) {
+    const OddLockCase& c = GetParam();
+    if (c.needsRoot && ::geteuid() != 0)
+        GTEST_SKIP() << "giving a file to another user needs root";
+    const std::string lock = prog.runtimeDir() + "/EX_Mutex.lock";
+    const std::string outside = prog.tempDir() + "/outside";
+    c.plant(lock, outside);
+    const bool outsideThere = TypeAt(outside) != 0;
+
+    const std::string said = lock + " " + c.problem + ": a second copy will not be refused";
+    ProgramRun first(prog, {});
+    ASSERT_TRUE(first.waitForOutput(said, 20s)) << first.errorOutput();
+    ProgramRun second(prog, {});
+    ASSERT_TRUE(second.waitForOutput(said, 20s)) << second.errorOutput();
+    for (ProgramRun* run : {&first, &second}) {
+        run->signal(SIGTERM);
+        EXPECT_EQ(run->waitExit(20s), 0) << run->errorOutput();
+        EXPECT_EQ(run->errorOutput(), "Quorvel: quorvel.instance: " + said + "\n");
+    }
+    EXPECT_EQ(TypeAt(lock), c.type);
+    EXPECT_EQ(TypeAt(outside) != 0, outsideThere) << "made through the link";
+}
+
+INSTANTIATE_TEST_SUITE_P(ProgramTest, OddLockFile, testing::ValuesIn(kOddLockCases),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+} // namespace
