@@ -2,7 +2,6 @@
 #include "MuteRecord.h"
 
 #include "AtomicWrite.h"
-#include "OpenedFile.h"
 #include "RegularFile.h"
 #include "UniqueFd.h"
 

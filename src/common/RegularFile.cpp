@@ -54,16 +54,23 @@ FileContents ReadRegularFile(const std::string& path, std::size_t bound) {
         return Failed(error == EINVAL ? FileContents::Status::NotRegular : FileContents::Status::Unreadable,
                       error);
     }
-    FileContents result;
+    return ReadOpenedFile(fd.get(), bound);
+}
+
+FileContents ReadOpenedFile(int fd, std::size_t bound) {
     struct stat st {};
-    ::fstat(fd.get(), &st);
+    if (::fstat(fd, &st) != 0)
+        return Failed(FileContents::Status::Unreadable, errno);
+    if (!S_ISREG(st.st_mode))
+        return Failed(FileContents::Status::NotRegular, EINVAL);
     if (st.st_size > 0 && static_cast<std::uint64_t>(st.st_size) > bound)
         return TooLarge(st.st_size, bound);
+    FileContents result;
     // The size is a hint: the file may grow or shrink while it is read, and files under /proc say 0.
     result.bytes.reserve(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 0));
     char buffer[65536];
     for (;;) {
-        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n == 0)
             break;
         if (n < 0 && errno == EINTR)

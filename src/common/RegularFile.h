@@ -54,6 +54,13 @@ UniqueFd OpenRegularFile(const std::string& path, int& error);
 // again while reading, since the file may grow meanwhile.
 FileContents ReadRegularFile(const std::string& path, std::size_t bound);
 
+// The whole of a file the caller has opened itself, judged as ReadRegularFile judges the files it opens: a
+// regular file of at most bound bytes, its size taken before anything is read and counted again while
+// reading. For files that must be opened in a way of their own (without following a link at their name)
+// or looked at on the descriptor before they are taken, so that what is read is what was opened. Never
+// Missing.
+FileContents ReadOpenedFile(int fd, std::size_t bound);
+
 // Why a file could not be opened or read, in a user's words, from the errno of the failure ("no such
 // file", "no permission to read it", "not a regular file" for EINVAL as OpenRegularFile gives it).
 std::string OpenProblem(int error);

@@ -3,7 +3,6 @@
 
 #include "FileTrust.h"
 #include "Log.h"
-#include "OpenedFile.h"
 #include "RegularFile.h"
 #include "TrimBlanks.h"
 #include "UniqueFd.h"

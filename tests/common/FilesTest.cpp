@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AtomicWrite.h"
 #include "FileTrust.h"
-#include "OpenedFile.h"
 #include "RegularFile.h"
 #include "TempDir.h"
 
