@@ -84,7 +84,8 @@ TEST_F(Form1Files, CommandLineFilesWinOverTheDefaultPlaylistAndReplaceItAtExit) 
 TEST_F(Form1Files, MissingDefaultPlaylistIsReportedAndTheWindowStillWorks) {
     prog.write("Quorvel.ini", "[List]\nSAVELOAD=1\n");
     start();
-    EXPECT_EQ(errors.shown, std::vector<std::string>{"ファイル " + defaultList() + " は開けません (no such file)."});
+    EXPECT_EQ(errors.shown,
+              std::vector<std::string>{"ファイル " + defaultList() + " は開けません (no such file)."});
     EXPECT_TRUE(form->playlist().empty());
     dialogs.openFiles.push_back({"/c/a.mpg"});
     form->controls().BtAdd->click();
@@ -99,7 +100,8 @@ TEST_F(Form1Files, UnwritableDefaultPlaylistDoesNotStopTheRestOfTheShutdown) {
     prog.mkdir("default.lst"); // a folder in its place cannot be replaced by a file
     decoder.clearLog();
     form->close();
-    EXPECT_EQ(errors.shown, std::vector<std::string>{"ファイル " + defaultList() + " を作成できません (not a regular file)."});
+    EXPECT_EQ(errors.shown, std::vector<std::string>{"ファイル " + defaultList() +
+                                                     " を作成できません (not a regular file)."});
     EXPECT_EQ(decoder.writes(), std::vector<std::string>{"DeviceShutDown"});
     EXPECT_NE(ReadBytes(ini()).find("TOP=0"), std::string::npos);
 }

@@ -126,7 +126,8 @@ TEST(Options, DialogReadsTheSettingsAtStartAndReportsThroughThePanel) {
     std::filesystem::remove(rig.ini());
     rig.prog.mkdir("Quorvel.ini");
     rig.inDialog([&] { rig.c().BtSave->click(); });
-    EXPECT_EQ(rig.errors.shown, std::vector<std::string>{rig.ini() + " に書き込めません (not a regular file)."});
+    EXPECT_EQ(rig.errors.shown,
+              std::vector<std::string>{rig.ini() + " に書き込めません (not a regular file)."});
 }
 
 } // namespace

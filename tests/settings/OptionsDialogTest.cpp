@@ -393,7 +393,8 @@ TEST(OptionsDialog, RefusedWriteIsReportedOnceAndTheDialogStaysAsItWas) {
     rig.c().BtDefault->click();
     const OptionValues before = rig.dialog->values();
     rig.c().BtSave->click();
-    EXPECT_EQ(rig.errors.shown, std::vector<std::string>{rig.path() + " に書き込めません (not a regular file)."});
+    EXPECT_EQ(rig.errors.shown,
+              std::vector<std::string>{rig.path() + " に書き込めません (not a regular file)."});
     EXPECT_TRUE(rig.dialog->isVisible());
     EXPECT_EQ(rig.dialog->values(), before);
     EXPECT_TRUE(std::filesystem::is_directory(rig.path()));
