@@ -221,6 +221,13 @@ std::vector<std::string> DesktopEntryMimeTypes() {
     return types;
 }
 
+// The default playlist on and empty, random play off, and a clip at hand that cannot play; its path.
+std::string WithABadClip(const ProgramFolderFixture& prog, const TempDir& files) {
+    std::ofstream(prog.folder() + "Quorvel.ini") << "[List]\r\nSAVELOAD=1\r\nRANDOM=0\r\n";
+    std::ofstream(prog.folder() + "default.lst").flush();
+    return files.write("bad.mpg", std::string(4096, 'x'));
+}
+
 } // namespace
 
 // Qt's values as text in a failure's message.
@@ -323,9 +330,7 @@ TEST(Mpris, OpenUriPlaysAndAFailureShowsThePanelsErrorBox) {
     SessionBus bus;
     ProgramFolderFixture prog;
     TempDir files;
-    const std::string bad = files.write("bad.mpg", std::string(4096, 'x'));
-    std::ofstream(prog.folder() + "Quorvel.ini") << "[List]\r\nSAVELOAD=1\r\nRANDOM=0\r\n";
-    std::ofstream(prog.folder() + "default.lst").flush();
+    const std::string bad = WithABadClip(prog, files);
     ProgramRun run(prog, {}, WithEnvironment(bus.clientEnvironment()));
     const Desktop desktop(bus);
     ASSERT_TRUE(desktop.waitFor({"status"}, "Stopped")) << run.errorOutput() << bus.log();
@@ -381,9 +386,7 @@ TEST(Mpris, WhileAnErrorBoxIsOpenCommandsAreRefusedWithAReasonAndQuitStillCloses
     SessionBus bus;
     ProgramFolderFixture prog;
     TempDir files;
-    const std::string bad = files.write("bad.mpg", std::string(4096, 'x'));
-    std::ofstream(prog.folder() + "Quorvel.ini") << "[List]\r\nSAVELOAD=1\r\nRANDOM=0\r\n";
-    std::ofstream(prog.folder() + "default.lst").flush();
+    const std::string bad = WithABadClip(prog, files);
     ProgramRun run(prog, {}, WithEnvironment(bus.clientEnvironment()));
     const Desktop desktop(bus);
     ASSERT_TRUE(desktop.waitFor({"status"}, "Stopped")) << run.errorOutput() << bus.log();
