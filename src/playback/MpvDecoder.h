@@ -25,9 +25,10 @@ class ClipScan;
 class QObject;
 class VideoWindow;
 
-// The decoder on libmpv. mpv works on threads of its own; everything here runs on the GUI thread: mpv's
-// wakeup callback only queues a drain of mpv's events onto it, and the values read from mpv (position,
-// length, end, pause, repeat) change only with mpv's own property-change events.
+// The decoder on libmpv. mpv works on threads of its own, and the video window draws on a thread of its
+// own; everything here runs on the GUI thread: mpv's wakeup callback only queues a drain of mpv's events onto
+// it, and the values read from mpv (position, length, end, pause, repeat) change only with mpv's own
+// property-change events.
 class MpvDecoder final : public DecoderControl {
 public:
     // programFolder holds decoder.conf and ends in "/". Throws DecoderUnavailable when libmpv cannot be
@@ -88,11 +89,6 @@ private:
         // Started by mpv at the cut of the clip before, its scan already done; a clip with joined runs plays
         // as its runs from the start.
         bool followed = false;
-        // mpv plays it: its first picture is out and the next on its way (or it holds, paused). Until then
-        // mpv's core may wait on our window, which draws that picture on the GUI thread.
-        bool restarted = false;
-        std::optional<double> restartPos; // time-pos as playback began
-        bool settled = false;
         std::optional<double> timePos;
         std::optional<double> mpvDuration;
         bool eof = false;

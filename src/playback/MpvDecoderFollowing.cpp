@@ -94,11 +94,8 @@ bool MpvDecoder::nextReady() const {
     return nextFile && nextFile->file && nextFile->scanned;
 }
 
-// A clip that followed is told its own cut once its first picture is out: until then mpv's core may wait on
-// our window, and a call into it would hold the picture back.
 bool MpvDecoder::lengthFinal() const {
-    return clip.stage == Stage::Loaded && !clip.reloading && clip.durationReported && !scan &&
-           (!clip.followed || clip.settled || (clip.restarted && paused));
+    return clip.stage == Stage::Loaded && !clip.reloading && clip.durationReported && !scan;
 }
 
 void MpvDecoder::dropFollowing() {
@@ -196,16 +193,11 @@ void MpvDecoder::takeOverNext() {
     scan = std::move(next.scan);
     inputFileName = next.path;
     switching = true;
-    if (window) // the last picture of the clip before stays until this one's first replaces it
-        window->holdPictureUntilNextFrame();
     heldEnd = {heldMs, lengthMs};
     ++followingCount;
 }
 
-// The clip that followed plays, failed, or was left: the window shows what mpv has from here on.
 void MpvDecoder::endSwitch() {
-    if (switching && window)
-        window->releasePicture();
     switching = false;
 }
 
@@ -219,9 +211,7 @@ void MpvDecoder::noticeEnds() {
         tell(EndEvent::CutReached); // the panel's own start of the clip reports why
         return;
     }
-    // Once its first picture is out, so the panel's own drawing cannot hold that picture back.
-    if (switching && clip.stage == Stage::Loaded && clip.durationReported &&
-        (clip.settled || (clip.restarted && paused))) {
+    if (switching && clip.stage == Stage::Loaded && clip.durationReported) {
         endSwitch();
         tell(EndEvent::FollowingStarted);
         return;
