@@ -2,7 +2,7 @@
 // The end of the clip and the clip that follows it: mpv is told where the clip ends ("end" of its own
 // playlist entry, so the cut falls on the frame) and holds the next clip as the entry after it, opened
 // ahead, so that its first picture follows the last one of the clip before with no load in between.
-#include "MpvDecoder.h"
+#include "MpvFollowing.h"
 
 #include "ClipFile.h"
 #include "ClipScan.h"
@@ -25,7 +25,13 @@ bool JoinedRuns(const ClipScan& scan) {
 
 } // namespace
 
-void MpvDecoder::setFollowing(std::optional<FollowingClip> next) {
+MpvFollowing::MpvFollowing(Links links)
+    : handle(links.handle), timeline(links.timeline), window(links.window), paused(links.paused),
+      looping(links.looping), playing(std::move(links.playing)), pump(std::make_unique<QObject>()) {}
+
+MpvFollowing::~MpvFollowing() = default;
+
+void MpvFollowing::setFollowing(std::optional<FollowingClip> next) {
     if (next == following)
         return;
     following = std::move(next);
@@ -40,7 +46,7 @@ void MpvDecoder::setFollowing(std::optional<FollowingClip> next) {
     refreshCut();
 }
 
-void MpvDecoder::refreshCut() noexcept {
+void MpvFollowing::refreshCut() noexcept {
     try {
         updateCut();
     } catch (const std::exception& error) {
@@ -49,7 +55,7 @@ void MpvDecoder::refreshCut() noexcept {
 }
 
 // Every entry of mpv's playlist but the one that plays.
-void MpvDecoder::clearNext() {
+void MpvFollowing::clearNext() {
     const char* clear[] = {"playlist-clear", nullptr};
     mpv_command(handle.get(), clear);
     if (cut)
@@ -58,13 +64,14 @@ void MpvDecoder::clearNext() {
         nextFile->entryId = -1;
 }
 
-bool MpvDecoder::endsClipItself() {
+bool MpvFollowing::endsClipItself() const {
+    const PlayingClip clip = playing();
     return (cut && cut->entryId == clip.entryId && !looping) || switching || told.has_value();
 }
 
 // The next clip's file is read now, as a load would read it, and scanned, so that its length is known the
 // moment it starts.
-void MpvDecoder::prepareNext(const std::string& path) {
+void MpvFollowing::prepareNext(const std::string& path) {
     NextFile next;
     next.path = path;
     try {
@@ -90,18 +97,17 @@ void MpvDecoder::prepareNext(const std::string& path) {
     nextFile = std::move(next);
 }
 
-bool MpvDecoder::nextReady() const {
+bool MpvFollowing::nextReady() const {
     return nextFile && nextFile->file && nextFile->scanned;
 }
 
 // A clip that followed is told its own cut once its first picture is out: until then mpv's core may wait on
 // our window, and a call into it would hold the picture back.
-bool MpvDecoder::lengthFinal() const {
-    return clip.stage == Stage::Loaded && !clip.reloading && clip.durationReported && !scan &&
-           (!clip.followed || clip.settled || (clip.restarted && paused));
+bool MpvFollowing::lengthFinal(const PlayingClip& clip) const {
+    return clip.lengthKnown && (!clip.followed || clip.settled || (clip.restarted && paused));
 }
 
-void MpvDecoder::dropFollowing() {
+void MpvFollowing::drop() {
     following.reset();
     nextFile.reset();
     cut.reset();
@@ -111,13 +117,14 @@ void MpvDecoder::dropFollowing() {
 }
 
 // Brings what mpv was told in line with what is set. Called whenever either may have changed.
-void MpvDecoder::updateCut() {
+void MpvFollowing::updateCut() {
     if (!handle || switching || told)
         return;
+    const PlayingClip clip = playing();
     if (cut && cut->entryId == clip.entryId && (clip.eof || clip.stage == Stage::Ended))
         return; // the cut came: what follows it is on its way
-    const bool wanted = following && !looping && lengthFinal();
-    const std::int32_t atMs = wanted ? Duration() - following->marginMs : 0;
+    const bool wanted = following && !looping && lengthFinal(clip);
+    const std::int32_t atMs = wanted ? clip.durationMs - following->marginMs : 0;
     if (!wanted || atMs <= 0) { // the panel ends the clip, if anything does
         if (cut && cut->entryId == clip.entryId) {
             clearNext();
@@ -132,10 +139,10 @@ void MpvDecoder::updateCut() {
     const bool withNext = !following->path.empty() && nextReady();
     if (cut && cut->entryId == clip.entryId && cut->atMs == atMs && cut->withNext == withNext)
         return;
-    armCut(atMs, withNext);
+    armCut(clip, atMs, withNext);
 }
 
-void MpvDecoder::armCut(std::int32_t atMs, bool withNext) {
+void MpvFollowing::armCut(const PlayingClip& clip, std::int32_t atMs, bool withNext) {
     mpv_handle* mpv = handle.get();
     const bool hadNext =
         cut && cut->entryId == clip.entryId && cut->withNext && nextFile && nextFile->entryId >= 0;
@@ -171,39 +178,33 @@ void MpvDecoder::armCut(std::int32_t atMs, bool withNext) {
 
 // The next clip as mpv is to play it: the file as it is, or a program stream whose clock starts again part
 // way as its runs laid end to end, as a load of it would end up playing it.
-RunTimeline::Load MpvDecoder::followingLoad() {
+RunTimeline::Load MpvFollowing::followingLoad() {
     if (!JoinedRuns(*nextFile->scan))
         return {LocalPath(nextFile->path), ""};
     return timeline.prepareFollowing(nextFile->file, *nextFile->scan->programRuns());
 }
 
-// mpv went on to the entry prepared to follow: it becomes the clip, its file and scan those read ahead.
-void MpvDecoder::takeOverNext() {
-    const std::int32_t heldMs = cut ? cut->atMs : Duration();
-    const std::int32_t lengthMs = Duration();
+// mpv went on to the entry prepared to follow: the decoder makes it its clip, its file and scan those read
+// ahead, while the panel still reads the clip before as it ended.
+std::optional<MpvFollowing::NextFile> MpvFollowing::takeOverNext(std::int64_t startedEntryId) {
+    if (!nextFile || nextFile->entryId != startedEntryId || !cut || !cut->withNext)
+        return std::nullopt;
+    const std::int32_t heldMs = cut->atMs;
+    const std::int32_t lengthMs = playing().durationMs;
     NextFile next = std::move(*nextFile);
     if (JoinedRuns(*next.scan)) // it was appended as its runs
         timeline.followingStarted();
-    dropFollowing();
-    closeClip();
-    positionUnloaded = 0;
-    clip.generation = ++loads;
-    clip.entryId = next.entryId;
-    clip.path = next.path;
-    clip.stage = Stage::Loading;
-    clip.file = std::move(next.file);
-    clip.followed = true;
-    scan = std::move(next.scan);
-    inputFileName = next.path;
+    drop();
     switching = true;
     if (window) // the last picture of the clip before stays until this one's first replaces it
         window->holdPictureUntilNextFrame();
     heldEnd = {heldMs, lengthMs};
     ++followingCount;
+    return next;
 }
 
 // The clip that followed plays, failed, or was left: the window shows what mpv has from here on.
-void MpvDecoder::endSwitch() {
+void MpvFollowing::endSwitch() {
     if (switching && window)
         window->releasePicture();
     switching = false;
@@ -211,9 +212,10 @@ void MpvDecoder::endSwitch() {
 
 // After each event: a clip that reached its cut with nothing to follow in mpv, a clip that followed and is
 // loaded (or failed), are told to the panel.
-void MpvDecoder::noticeEnds() {
+void MpvFollowing::noticeEnds() {
     if (told)
         return;
+    const PlayingClip clip = playing();
     if (switching && clip.stage == Stage::Failed) {
         endSwitch();
         tell(EndEvent::CutReached); // the panel's own start of the clip reports why
@@ -232,11 +234,12 @@ void MpvDecoder::noticeEnds() {
 }
 
 // From the event loop, never from inside a call the panel made: the receiver may call back in.
-void MpvDecoder::tell(EndEvent what) {
-    told = clip.generation;
+void MpvFollowing::tell(EndEvent what) {
+    const std::uint64_t generation = playing().generation;
+    told = generation;
     QMetaObject::invokeMethod(
         pump.get(),
-        [this, what, generation = clip.generation] {
+        [this, what, generation] {
             if (told != generation)
                 return; // a load or a stop came first
             told.reset();
@@ -250,4 +253,10 @@ void MpvDecoder::tell(EndEvent what) {
                 events->CutReached();
         },
         Qt::QueuedConnection);
+}
+
+std::optional<std::int32_t> MpvFollowing::cutOf(std::int64_t entryId) const {
+    if (cut && cut->entryId == entryId)
+        return cut->atMs;
+    return std::nullopt;
 }
