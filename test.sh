@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Installs what the tests need, builds everything and runs every test three ways: the plain build; the same
-# suite built with AddressSanitizer and UndefinedBehaviorSanitizer (build-asan); and the fuzz targets, each
-# for a short while on its kept corpus (build-fuzz, clang's libFuzzer).
+# Installs what the tests need, builds everything and runs every test four ways: the plain build; the same
+# suite built with AddressSanitizer and UndefinedBehaviorSanitizer (build-asan); the decoder and video
+# window tests built with ThreadSanitizer (build-tsan); and the fuzz targets, each for a short while on its
+# kept corpus (build-fuzz, clang's libFuzzer).
 #
 #   ./test.sh            all three, as CI runs it
 #   ./test.sh --plain    the plain build's tests only, for a quick run while developing
@@ -30,6 +31,17 @@ sanitized() {
         ctest --timeout 900 -j2)
 }
 
+# The decoder works with mpv's threads, its own scans and the video window's render thread: its tests again
+# under ThreadSanitizer. Races inside the libraries we build on are theirs (tests/support/tsan.supp).
+threads() {
+    cmake -S "$here" -B "$here/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_TSAN=ON \
+        -DQUORVEL_BENCH=OFF
+    cmake --build "$here/build-tsan" --target playback_tests
+    (cd "$here/build-tsan" &&
+        TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$here/tests/support/tsan.supp" \
+        ctest --timeout 900 -j2 -L '^playback_tests$')
+}
+
 fuzz() {
     cmake -S "$here" -B "$here/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_FUZZ=ON \
         -DCMAKE_CXX_COMPILER=clang++
@@ -40,5 +52,6 @@ fuzz() {
 plain
 if [ "${1:-}" != "--plain" ]; then
     sanitized
+    threads
     fuzz
 fi

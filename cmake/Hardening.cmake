@@ -5,7 +5,7 @@
 # optimiser, and a debugging build is no package); the sanitizer and fuzz builds get none of it: their own
 # instrumentation does the checking there, and the checked calls and the stack protector would only get in
 # its way.
-if(QUORVEL_SANITIZE OR QUORVEL_FUZZ)
+if(QUORVEL_SANITIZE OR QUORVEL_TSAN OR QUORVEL_FUZZ)
     return()
 endif()
 

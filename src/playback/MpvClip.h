@@ -27,11 +27,6 @@ struct MpvClip {
     // Started by mpv at the cut of the clip before, its scan already done; a clip with joined runs plays
     // as its runs from the start.
     bool followed = false;
-    // mpv plays it: its first picture is out and the next on its way (or it holds, paused). Until then
-    // mpv's core may wait on our window, which draws that picture on the GUI thread.
-    bool restarted = false;
-    std::optional<double> restartPos; // time-pos as playback began
-    bool settled = false;
     std::optional<double> timePos;
     std::optional<double> mpvDuration;
     bool eof = false;

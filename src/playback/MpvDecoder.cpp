@@ -55,9 +55,6 @@ constexpr FixedOption kFixedOptions[] = {
     // time; the sound of the two joins without a new start of the output.
     {"prefetch-playlist", "yes", true},
     {"gapless-audio", "weak", true},
-    // Each picture is handed to our window when it is due rather than ahead of its time; mpv's render call
-    // would otherwise hold the GUI thread until then, half of every frame at 25 a second.
-    {"video-timing-offset", "0", true},
 };
 
 } // namespace

@@ -25,9 +25,10 @@ class ClipScan;
 class QObject;
 class VideoWindow;
 
-// The decoder on libmpv. mpv works on threads of its own; everything here runs on the GUI thread: mpv's
-// wakeup callback only queues a drain of mpv's events onto it, and the values read from mpv (position,
-// length, end, pause, repeat) change only with mpv's own property-change events.
+// The decoder on libmpv. mpv works on threads of its own, and the video window draws on a thread of its
+// own; everything here runs on the GUI thread: mpv's wakeup callback only queues a drain of mpv's events onto
+// it, and the values read from mpv (position, length, end, pause, repeat) change only with mpv's own
+// property-change events.
 //
 // It owns the clip that plays; what follows that clip and the cut that ends it are MpvFollowing's, which
 // hands the clip that follows over to it once mpv has gone on to it.
@@ -154,5 +155,5 @@ private:
     bool looping = false; // mpv's "loop-file" is not "no", as mpv reported it
 
     // What follows the clip and the cut; it reads the above, so it comes after them.
-    MpvFollowing following{{handle, timeline, window, paused, looping, [this] { return playingClip(); }}};
+    MpvFollowing following{{handle, timeline, [this] { return playingClip(); }}};
 };

@@ -161,10 +161,8 @@ PlayingClip MpvDecoder::playingClip() {
         .stage = clip.stage,
         .durationReported = clip.durationReported,
         .eof = clip.eof,
-        .lengthKnown = clip.stage == Stage::Loaded && !clip.reloading && clip.durationReported && !scan,
-        .followed = clip.followed,
-        .restarted = clip.restarted,
-        .settled = clip.settled,
+        .lengthFinal = clip.stage == Stage::Loaded && !clip.reloading && clip.durationReported && !scan,
         .durationMs = Duration(),
+        .repeats = looping,
     };
 }

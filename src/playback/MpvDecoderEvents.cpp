@@ -86,21 +86,19 @@ void MpvDecoder::drainEvents() noexcept {
     }
 }
 
-// Blocking, up to the deadline: handles mpv's events right here until done() holds. The event loop does not
-// run meanwhile, so the video window is given mpv's frames from here too.
+// Blocking, up to the deadline: handles mpv's events right here until done() holds. The pictures go on
+// meanwhile: the render thread draws them. The slices let a close requested by a signal end the wait.
 bool MpvDecoder::waitBlocking(const std::function<bool()>& done, Clock::time_point deadline) {
-    constexpr double kServiceInterval = 0.02;
+    constexpr double kSlice = 0.02;
     while (!done()) {
         if (CloseRequested())
             return false; // the close that follows ends what this waited for
         const std::chrono::duration<double> left = deadline - Clock::now();
         if (left.count() <= 0)
             return false;
-        const mpv_event* event = mpv_wait_event(handle.get(), std::min(left.count(), kServiceInterval));
+        const mpv_event* event = mpv_wait_event(handle.get(), std::min(left.count(), kSlice));
         if (event->event_id != MPV_EVENT_NONE)
             handleEvent(*event);
-        if (window)
-            window->serviceFrame();
     }
     return true;
 }
@@ -146,10 +144,6 @@ void MpvDecoder::dispatchEvent(const mpv_event& event) {
         return;
     case MPV_EVENT_PLAYBACK_RESTART:
         seek.playbackRestarted();
-        if (clip.stage == Stage::Loaded && !clip.restarted) {
-            clip.restarted = true;
-            clip.restartPos = clip.timePos;
-        }
         return;
     case MPV_EVENT_PROPERTY_CHANGE:
         handlePropertyChange(event.reply_userdata, *static_cast<const mpv_event_property*>(event.data));
@@ -224,8 +218,6 @@ void MpvDecoder::handlePropertyChange(std::uint64_t id, const mpv_event_property
         // mpv has no time for a moment where a clip ends; the clip stays where it was until then.
         if (const std::optional<double> time = DoubleValue(property)) {
             clip.timePos = time;
-            if (clip.restarted && clip.timePos > clip.restartPos.value_or(-1))
-                clip.settled = true;
             clip.standInMs.reset(); // a replaced clip tells its position again
             seek.positionReported(*clip.timePos, seekStandIn());
         }

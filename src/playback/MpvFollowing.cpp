@@ -9,7 +9,6 @@
 #include "Log.h"
 #include "MpvDecoderParts.h"
 #include "MpvNames.h"
-#include "VideoWindow.h"
 
 #include <QMetaObject>
 #include <QObject>
@@ -26,8 +25,8 @@ bool JoinedRuns(const ClipScan& scan) {
 } // namespace
 
 MpvFollowing::MpvFollowing(Links links)
-    : handle(links.handle), timeline(links.timeline), window(links.window), paused(links.paused),
-      looping(links.looping), playing(std::move(links.playing)), pump(std::make_unique<QObject>()) {}
+    : handle(links.handle), timeline(links.timeline), playing(std::move(links.playing)),
+      pump(std::make_unique<QObject>()) {}
 
 MpvFollowing::~MpvFollowing() = default;
 
@@ -66,7 +65,7 @@ void MpvFollowing::clearNext() {
 
 bool MpvFollowing::endsClipItself() const {
     const PlayingClip clip = playing();
-    return (cut && cut->entryId == clip.entryId && !looping) || switching || told.has_value();
+    return (cut && cut->entryId == clip.entryId && !clip.repeats) || switching || told.has_value();
 }
 
 // The next clip's file is read now, as a load would read it, and scanned, so that its length is known the
@@ -101,12 +100,6 @@ bool MpvFollowing::nextReady() const {
     return nextFile && nextFile->file && nextFile->scanned;
 }
 
-// A clip that followed is told its own cut once its first picture is out: until then mpv's core may wait on
-// our window, and a call into it would hold the picture back.
-bool MpvFollowing::lengthFinal(const PlayingClip& clip) const {
-    return clip.lengthKnown && (!clip.followed || clip.settled || (clip.restarted && paused));
-}
-
 void MpvFollowing::drop() {
     following.reset();
     nextFile.reset();
@@ -123,7 +116,7 @@ void MpvFollowing::updateCut() {
     const PlayingClip clip = playing();
     if (cut && cut->entryId == clip.entryId && (clip.eof || clip.stage == Stage::Ended))
         return; // the cut came: what follows it is on its way
-    const bool wanted = following && !looping && lengthFinal(clip);
+    const bool wanted = following && !clip.repeats && clip.lengthFinal;
     const std::int32_t atMs = wanted ? clip.durationMs - following->marginMs : 0;
     if (!wanted || atMs <= 0) { // the panel ends the clip, if anything does
         if (cut && cut->entryId == clip.entryId) {
@@ -196,17 +189,12 @@ std::optional<MpvFollowing::NextFile> MpvFollowing::takeOverNext(std::int64_t st
         timeline.followingStarted();
     drop();
     switching = true;
-    if (window) // the last picture of the clip before stays until this one's first replaces it
-        window->holdPictureUntilNextFrame();
     heldEnd = {heldMs, lengthMs};
     ++followingCount;
     return next;
 }
 
-// The clip that followed plays, failed, or was left: the window shows what mpv has from here on.
 void MpvFollowing::endSwitch() {
-    if (switching && window)
-        window->releasePicture();
     switching = false;
 }
 
@@ -221,9 +209,7 @@ void MpvFollowing::noticeEnds() {
         tell(EndEvent::CutReached); // the panel's own start of the clip reports why
         return;
     }
-    // Once its first picture is out, so the panel's own drawing cannot hold that picture back.
-    if (switching && clip.stage == Stage::Loaded && clip.durationReported &&
-        (clip.settled || (clip.restarted && paused))) {
+    if (switching && clip.stage == Stage::Loaded && clip.durationReported) {
         endSwitch();
         tell(EndEvent::FollowingStarted);
         return;

@@ -15,7 +15,6 @@
 class ClipFile;
 class ClipScan;
 class QObject;
-class VideoWindow;
 
 // The clip that plays in the libmpv decoder, as far as its end concerns MpvFollowing; the decoder fills it
 // in afresh for each read.
@@ -26,12 +25,9 @@ struct PlayingClip {
     bool durationReported = false;
     bool eof = false;
     // Loaded, and neither a reload nor a scan of ours is left to change its length.
-    bool lengthKnown = false;
-    // As MpvClip has them: started at the cut of the clip before, and how far its playback has come.
-    bool followed = false;
-    bool restarted = false;
-    bool settled = false;
+    bool lengthFinal = false;
     std::int32_t durationMs = 0; // the decoder's Duration
+    bool repeats = false;        // mpv repeats it by itself ("loop-file"): it has no cut
 };
 
 // What follows the clip that plays in the libmpv decoder, and the cut that ends it: the clip set to follow,
@@ -43,11 +39,8 @@ class MpvFollowing {
 public:
     // What is read of the decoder; all of it is the decoder's and lives as long as it does.
     struct Links {
-        const MpvHandle& handle; // empty once the decoder is shut down
-        RunTimeline& timeline;   // serves the runs of a clip prepared to follow
-        const std::unique_ptr<VideoWindow>& window;
-        const bool& paused;                   // mpv's "pause", as mpv reported it
-        const bool& looping;                  // mpv's "loop-file" is not "no", as mpv reported it
+        const MpvHandle& handle;              // empty once the decoder is shut down
+        RunTimeline& timeline;                // serves the runs of a clip prepared to follow
         std::function<PlayingClip()> playing; // the clip that plays, as it stands
     };
     // The next clip as read ahead; the decoder's clip once mpv has gone on to it.
@@ -95,7 +88,6 @@ private:
         bool withNext = false;
     };
 
-    bool lengthFinal(const PlayingClip& clip) const;
     void updateCut();
     void clearNext();
     void armCut(const PlayingClip& clip, std::int32_t atMs, bool withNext);
@@ -108,9 +100,6 @@ private:
 
     const MpvHandle& handle;
     RunTimeline& timeline;
-    const std::unique_ptr<VideoWindow>& window;
-    const bool& paused;
-    const bool& looping;
     std::function<PlayingClip()> playing;
     std::unique_ptr<QObject> pump; // lives on the GUI thread: the scan's news and the events are queued to it
 

@@ -7,13 +7,11 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QScreen>
 #include <algorithm>
 #include <charconv>
 #include <memory>
-#include <mpv/render_gl.h>
 #include <optional>
 #include <utility>
 
@@ -116,15 +114,26 @@ VideoPlacement PlaceVideoWindow(const std::vector<ScreenArea>& screens, VideoOut
 
 namespace {
 
-void* GetProcAddress(void*, const char* name) {
-    QOpenGLContext* context = QOpenGLContext::currentContext();
-    return context ? reinterpret_cast<void*>(context->getProcAddress(name)) : nullptr;
+// Qt Quick's way: a render thread wherever the platform can make GL current off the GUI thread, unless the
+// user asks for the GUI thread (a driver that draws wrongly from threads).
+bool RenderThreadWanted() {
+    if (qEnvironmentVariableIsSet("QUORVEL_RENDER_THREAD") &&
+        qEnvironmentVariableIntValue("QUORVEL_RENDER_THREAD") == 0) {
+        qCInfo(lcVideo, "pictures drawn on the GUI thread, as QUORVEL_RENDER_THREAD=0 asks");
+        return false;
+    }
+    if (!QOpenGLContext::supportsThreadedOpenGL()) {
+        qCWarning(lcVideo,
+                  "pictures drawn on the GUI thread: this platform cannot draw OpenGL on another thread");
+        return false;
+    }
+    return true;
 }
 
 } // namespace
 
-// An OpenGL window of our own: mpv draws into the window's back buffer and we swap it, as mpv's own gpu
-// output does.
+// An OpenGL window of our own: mpv draws into the window's back buffer and the buffers are swapped, as mpv's
+// own gpu output does.
 VideoWindow::VideoWindow(mpv_handle* handle, std::string tvScreenName)
     : mpv(handle), tvScreen(std::move(tvScreenName)) {
     setSurfaceType(QSurface::OpenGLSurface);
@@ -133,22 +142,14 @@ VideoWindow::VideoWindow(mpv_handle* handle, std::string tvScreenName)
     setProperty("_q_showWithoutActivating", true);
 }
 
+// The render thread goes (and frees mpv's render context on its way) while the window's surface is still
+// there to make its GL context current on.
 VideoWindow::~VideoWindow() {
-    if (!render)
-        return;
-    // mpv frees its GL objects, so its context must be current; without the window's surface any will do.
-    QOffscreenSurface spare;
-    if (!handle() || !gl->makeCurrent(this)) {
-        spare.setFormat(gl->format());
-        spare.create();
-        gl->makeCurrent(&spare);
-    }
-    render.reset();
-    gl->doneCurrent();
+    thread.reset();
+    onGuiThread.reset();
 }
 
 void VideoWindow::showFor(VideoOutput device) {
-    holding = repaintHeld = false; // a clip loaded: its own picture comes
     if (placed && device == placedFor) {
         show();
         return;
@@ -174,76 +175,52 @@ void VideoWindow::showFor(VideoOutput device) {
 }
 
 void VideoWindow::startRenderer() {
-    if (rendererTried)
+    if (std::exchange(rendererTried, true))
         return;
-    rendererTried = true;
     create();
-    gl = std::make_unique<QOpenGLContext>();
-    gl->setFormat(requestedFormat());
-    if (!gl->create() || !gl->makeCurrent(this)) {
-        qCWarning(lcVideo, "no video picture: no OpenGL context");
+    const bool threaded = RenderThreadWanted();
+    using Pacing = VideoRenderer::Pacing;
+    auto renderer =
+        VideoRenderer::create(*this, mpv, threaded ? Pacing::OnItsOwnThread : Pacing::OnTheGuiThread);
+    if (!renderer)
+        return;
+    if (threaded) {
+        thread = std::make_unique<RenderThread>(std::move(renderer));
+        surfaceChanged();
         return;
     }
-    mpv_opengl_init_params init{GetProcAddress, nullptr};
-    std::vector<mpv_render_param> params{
-        {MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_OPENGL)},
-        {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &init},
-    };
-    // The native display lets mpv share hardware-decoded frames with GL; Wayland needs Qt 6.5 for it.
-    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
-        params.push_back({MPV_RENDER_PARAM_X11_DISPLAY, x11->display()});
-    params.push_back({MPV_RENDER_PARAM_INVALID, nullptr});
-    mpv_render_context* created = nullptr;
-    if (const int error = mpv_render_context_create(&created, mpv, params.data()); error < 0) {
-        qCWarning(lcVideo, "no video picture: %s", mpv_error_string(error));
-        return;
-    }
-    render.reset(created);
-    mpv_render_context_set_update_callback(created, &VideoWindow::onMpvUpdate, this);
+    onGuiThread = std::move(renderer);
+    onGuiThread->setUpdateCallback(&VideoWindow::onMpvUpdate, this);
+}
+
+QSize VideoWindow::pixels() const {
+    return size() * devicePixelRatio();
+}
+
+// The render thread learns of every change of the window; on the GUI thread the current frame is drawn again.
+void VideoWindow::surfaceChanged() {
+    if (thread)
+        thread->setSurface(pixels(), isVisible() && isExposed());
+    else if (onGuiThread && isExposed())
+        requestUpdate();
 }
 
 bool VideoWindow::event(QEvent* event) {
     if (event->type() == QEvent::UpdateRequest) {
-        present();
+        if (onGuiThread && isExposed())
+            onGuiThread->draw(pixels(), true);
         return true;
     }
     return QWindow::event(event);
 }
 
 void VideoWindow::exposeEvent(QExposeEvent*) {
-    present();
+    surfaceChanged();
 }
 
 // mpv lays the picture out for the new size at the next frame; a paused picture would wait for it.
 void VideoWindow::resizeEvent(QResizeEvent*) {
-    requestUpdate();
-}
-
-// Draws mpv's current frame into the window and shows it; mpv times its frames by the swaps it is told of.
-void VideoWindow::present() {
-    if (!render || !isExposed() || !gl->makeCurrent(this))
-        return;
-    renderFrame(false);
-    gl->swapBuffers(this);
-    mpv_render_context_report_swap(render.get());
-}
-
-// Into the window's own back buffer, sized in device pixels. Called with the GL context current.
-void VideoWindow::renderFrame(bool skip) {
-    const qreal ratio = devicePixelRatio();
-    mpv_opengl_fbo fbo{static_cast<int>(gl->defaultFramebufferObject()), static_cast<int>(width() * ratio),
-                       static_cast<int>(height() * ratio), 0};
-    int flip = 1; // the default framebuffer has its origin at the bottom left
-    int skipRendering = skip ? 1 : 0;
-    int waitForItsTime = 0; // the GUI thread never waits in mpv: pictures come when due (video-timing-offset)
-    mpv_render_param params[] = {
-        {MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
-        {MPV_RENDER_PARAM_FLIP_Y, &flip},
-        {MPV_RENDER_PARAM_SKIP_RENDERING, &skipRendering},
-        {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &waitForItsTime},
-        {MPV_RENDER_PARAM_INVALID, nullptr},
-    };
-    mpv_render_context_render(render.get(), params);
+    surfaceChanged();
 }
 
 void VideoWindow::onMpvUpdate(void* self) {
@@ -253,41 +230,12 @@ void VideoWindow::onMpvUpdate(void* self) {
 }
 
 // A frame mpv has ready is drawn at once: waiting for the window's next update request would hold it back by
-// Qt's pacing of updates, which shows most where one clip follows another and each frame counts.
+// Qt's pacing of updates. A frame that nobody draws holds mpv's video output up, so a hidden window still
+// takes each frame, unseen.
 void VideoWindow::frameWanted() {
-    drawOrSkip();
-}
-
-void VideoWindow::serviceFrame() {
-    drawOrSkip();
-}
-
-// A frame that nobody draws holds mpv's video output up, so a hidden window still takes each frame, unseen.
-// From the event loop, or during the decoder's blocking waits, when the event loop does not run.
-void VideoWindow::drawOrSkip() {
-    if (!framePending.exchange(false) || !render)
-        return;
-    if (!(mpv_render_context_update(render.get()) & MPV_RENDER_UPDATE_FRAME))
-        return;
-    holding = holding && nextIsRepaint();
-    repaintHeld = holding; // a new frame replaces what was held back
-    if (isVisible() && isExposed() && !holding)
-        present();
-    else if (gl->makeCurrent(this))
-        renderFrame(true);
-}
-
-void VideoWindow::releasePicture() {
-    holding = false;
-    if (std::exchange(repaintHeld, false))
-        requestUpdate();
-}
-
-bool VideoWindow::nextIsRepaint() const {
-    mpv_render_frame_info info{};
-    mpv_render_param query{MPV_RENDER_PARAM_NEXT_FRAME_INFO, &info};
-    return mpv_render_context_get_info(render.get(), query) >= 0 &&
-           (info.flags & MPV_RENDER_FRAME_INFO_REDRAW);
+    framePending = false;
+    if (onGuiThread && onGuiThread->frameWaiting())
+        onGuiThread->draw(pixels(), isVisible() && isExposed());
 }
 
 void VideoWindow::keyPressEvent(QKeyEvent* event) {

@@ -3,8 +3,9 @@
 
 #include "DecoderControl.h"
 #include "MpvHandle.h"
+#include "RenderThread.h"
+#include "VideoRenderer.h"
 
-#include <QOpenGLContext>
 #include <QPointer>
 #include <QRect>
 #include <QString>
@@ -36,10 +37,12 @@ VideoPlacement PlaceVideoWindow(const std::vector<ScreenArea>& screens, VideoOut
 
 // The decoder's own top-level window: libmpv renders into it through its render API (vo=libmpv). It is a
 // window of its own rather than a widget so that mpv draws straight into the window's surface, with no
-// offscreen picture that Qt would then have to copy into the window again for every frame. Keys pressed in
-// it go on to the key target (the panel) as if typed in the panel's window, so the panel's key preview and
-// then its focused control get them; a double-click toggles full screen; closing it only hides it, and the
-// next clip shows it again.
+// offscreen picture that Qt would then have to copy into the window again for every frame. The pictures are
+// drawn on a thread of their own (RenderThread); where Qt cannot draw OpenGL off the GUI thread, or
+// QUORVEL_RENDER_THREAD=0 asks for it, they are drawn on the GUI thread as each comes due. Keys pressed in it
+// go on to the key target (the panel) as if typed in the panel's window, so the panel's key preview and then
+// its focused control get them; a double-click toggles full screen; closing it only hides it, and the next
+// clip shows it again.
 class VideoWindow : public QWindow {
     Q_OBJECT
 public:
@@ -49,17 +52,8 @@ public:
     void setKeyTarget(QWidget* target) { keyTarget = target; }
     // Shows the window for a new clip; it is placed again when first shown or when the device changed.
     void showFor(VideoOutput device);
-    // Draws (or, while hidden, skips) a frame mpv has waiting. For the decoder's blocking waits, during which
-    // the event loop does not run; mpv's output would otherwise stall waiting for us.
-    void serviceFrame();
-    // Keeps the picture on the screen until mpv's next new frame, or until released: repaints mpv asks for
-    // meanwhile are taken unseen. Where a prepared clip follows another, mpv's output is set up again for it
-    // and asks for a repaint of the last picture once or twice; each costs a whole draw, and the new clip's
-    // first picture would wait behind it.
-    void holdPictureUntilNextFrame() { holding = true; }
-    // The clip that followed plays (or failed): a repaint taken unseen, for a clip with no picture of its
-    // own, is made now.
-    void releasePicture();
+    // Whether the pictures are drawn on a thread of their own; for tests.
+    bool drawsOnItsOwnThread() const { return thread != nullptr; }
 
 protected:
     bool event(QEvent* event) override;
@@ -70,23 +64,21 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    static void onMpvUpdate(void* self); // called on one of mpv's threads
     void startRenderer();
+    void surfaceChanged();
+    QSize pixels() const;
+    // Drawing on the GUI thread, where no render thread can.
+    static void onMpvUpdate(void* self); // called on one of mpv's threads
     void frameWanted();
-    void drawOrSkip();
-    void present();
-    void renderFrame(bool skip);
-    bool nextIsRepaint() const;
 
     mpv_handle* mpv;
     std::string tvScreen;
-    std::unique_ptr<QOpenGLContext> gl;
-    MpvRenderContext render; // declared after gl: it goes first
+    // One of the two draws, once the renderer started: the thread owns the renderer it was given.
+    std::unique_ptr<RenderThread> thread;
+    std::unique_ptr<VideoRenderer> onGuiThread;
     bool rendererTried = false;
     QPointer<QWidget> keyTarget;
     std::atomic<bool> framePending{false};
-    bool holding = false;
-    bool repaintHeld = false;
     bool placed = false;
     VideoOutput placedFor = VideoOutput::Television;
 };

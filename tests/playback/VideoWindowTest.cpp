@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "VideoWindow.h"
+#include "Command.h"
 #include "DecoderRig.h"
 #include "OwnXServer.h"
 
@@ -14,6 +15,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -133,11 +135,16 @@ TEST(VideoWindow, NoneWithoutADisplay) {
         EXPECT_EQ(qobject_cast<VideoWindow*>(window), nullptr);
 }
 
-void DrawsAndKeepsPlayingOnX() {
+// Where Qt can draw off the GUI thread the render thread draws; the GUI thread's drawing stays for where it
+// cannot, and both must show the picture and keep mpv going, also while the window is hidden.
+void DrawsAndKeepsPlayingOnX(bool renderThread) {
+    if (!renderThread)
+        qputenv("QUORVEL_RENDER_THREAD", "0");
     DecoderRig rig("vo=libmpv\n");
     rig.run(ClipPath("long.mpg"));
     VideoWindow* window = FindVideoWindow();
     ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->drawsOnItsOwnThread(), renderThread);
     const std::int32_t start = rig.decoder->Position();
     EXPECT_TRUE(PumpUntil([&] { return rig.decoder->Position() >= start + 1000; }))
         << "playback stalled at " << rig.decoder->Position();
@@ -154,8 +161,57 @@ void DrawsAndKeepsPlayingOnX() {
 }
 
 TEST(VideoWindowOnX, DrawsAndNeverStallsPlayback) {
+    for (const bool renderThread : {true, false}) {
+        SCOPED_TRACE(renderThread ? "render thread" : "GUI thread");
+        if (OnOwnX()) {
+            DrawsAndKeepsPlayingOnX(renderThread);
+            continue;
+        }
+        const OwnXRun run = RunCurrentTestOnOwnX(XScreens::One);
+        if (!run.started)
+            GTEST_SKIP() << run.why;
+        EXPECT_TRUE(run.passed) << run.output;
+        return; // the run on its own X server went through both
+    }
+}
+
+// Pictures of the whole window grabbed by another process, several a second, while this thread waits for
+// it: the GUI thread held up, as by a long piece of the panel's work.
+std::vector<std::string> GrabWhileTheGuiThreadWaits(const VideoWindow& window, int pictures) {
+    const QRect area = window.geometry();
+    const std::string source = qEnvironmentVariable("DISPLAY").toStdString() + ".0+" +
+                               std::to_string(area.x()) + "," + std::to_string(area.y());
+    const CommandResult grabbed = RunCommand(
+        {"ffmpeg", "-hide_banner", "-loglevel", "error", "-f", "x11grab", "-framerate", "8", "-video_size",
+         std::to_string(area.width()) + "x" + std::to_string(area.height()), "-i", source, "-frames:v",
+         std::to_string(pictures), "-f", "rawvideo", "-pix_fmt", "gray", "-"});
+    std::vector<std::string> grabs;
+    const auto bytes = static_cast<std::size_t>(area.width() * area.height());
+    for (std::size_t at = 0; at + bytes <= grabbed.output.size(); at += bytes)
+        grabs.push_back(grabbed.output.substr(at, bytes));
+    return grabs;
+}
+
+void PictureGoesOnWhileThePanelIsBusy() {
+    DecoderRig rig("vo=libmpv\n");
+    rig.run(ClipPath("long.mpg"));
+    VideoWindow* window = FindVideoWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->drawsOnItsOwnThread());
+    const std::int32_t start = rig.decoder->Position();
+    ASSERT_TRUE(PumpUntil([&] { return window->isExposed() && rig.decoder->Position() >= start + 300; }));
+    const std::vector<std::string> grabs = GrabWhileTheGuiThreadWaits(*window, 8);
+    ASSERT_EQ(grabs.size(), 8u) << "ffmpeg's x11grab gave no pictures";
+    int changes = 0;
+    for (std::size_t i = 1; i < grabs.size(); ++i)
+        changes += grabs[i] != grabs[i - 1];
+    // The test picture moves in every frame; a frozen picture would not change at all.
+    EXPECT_GE(changes, 5) << "the picture stood still while the GUI thread was busy";
+}
+
+TEST(VideoWindowOnX, PictureGoesOnWhileThePanelIsBusy) {
     if (OnOwnX()) {
-        DrawsAndKeepsPlayingOnX();
+        PictureGoesOnWhileThePanelIsBusy();
         return;
     }
     const OwnXRun run = RunCurrentTestOnOwnX(XScreens::One);
