@@ -67,10 +67,11 @@ public:
     bool endsClipItself() const;
     void setEvents(DecoderEvents* receiver) { events = receiver; }
 
-    // After each of mpv's events: ends reached are told, and mpv is told what is set.
+    // After each of mpv's events: an end reached is told to the panel, and mpv is told what is set.
     void noticeEnds();
     void refreshCut() noexcept;
-    // A load, a stop or the shutdown: nothing is prepared any more, and nothing not yet told is.
+    // A load, a stop or the shutdown: nothing is prepared any more, and an event not yet delivered is
+    // dropped.
     void drop();
     // mpv started the entry startedEntryId: when it is the one prepared at the cut, its file for the decoder
     // to take over as its clip.
