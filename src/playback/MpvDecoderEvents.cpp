@@ -105,8 +105,8 @@ bool MpvDecoder::waitBlocking(const std::function<bool()>& done, Clock::time_poi
 
 void MpvDecoder::handleEvent(const mpv_event& event) {
     dispatchEvent(event);
-    noticeEnds();
-    refreshCut();
+    following.noticeEnds();
+    following.refreshCut();
 }
 
 void MpvDecoder::dispatchEvent(const mpv_event& event) {
@@ -127,8 +127,8 @@ void MpvDecoder::dispatchEvent(const mpv_event& event) {
         return;
     case MPV_EVENT_START_FILE:
         startedEntryId = static_cast<const mpv_event_start_file*>(event.data)->playlist_entry_id;
-        if (nextFile && nextFile->entryId == startedEntryId && cut && cut->withNext)
-            takeOverNext();
+        if (std::optional<MpvFollowing::NextFile> next = following.takeOverNext(startedEntryId))
+            startFollowed(std::move(*next));
         if (clip.stage == Stage::Loading && clip.entryId < 0) // a libmpv that does not name the entry
             clip.entryId = startedEntryId;
         return;

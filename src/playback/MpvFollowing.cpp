@@ -2,14 +2,13 @@
 // The end of the clip and the clip that follows it: mpv is told where the clip ends ("end" of its own
 // playlist entry, so the cut falls on the frame) and holds the next clip as the entry after it, opened
 // ahead, so that its first picture follows the last one of the clip before with no load in between.
-#include "MpvDecoder.h"
+#include "MpvFollowing.h"
 
 #include "ClipFile.h"
 #include "ClipScan.h"
 #include "Log.h"
 #include "MpvDecoderParts.h"
 #include "MpvNames.h"
-#include "VideoWindow.h"
 
 #include <QMetaObject>
 #include <QObject>
@@ -25,7 +24,13 @@ bool JoinedRuns(const ClipScan& scan) {
 
 } // namespace
 
-void MpvDecoder::setFollowing(std::optional<FollowingClip> next) {
+MpvFollowing::MpvFollowing(Links links)
+    : handle(links.handle), timeline(links.timeline), playing(std::move(links.playing)),
+      pump(std::make_unique<QObject>()) {}
+
+MpvFollowing::~MpvFollowing() = default;
+
+void MpvFollowing::setFollowing(std::optional<FollowingClip> next) {
     if (next == following)
         return;
     following = std::move(next);
@@ -40,7 +45,7 @@ void MpvDecoder::setFollowing(std::optional<FollowingClip> next) {
     refreshCut();
 }
 
-void MpvDecoder::refreshCut() noexcept {
+void MpvFollowing::refreshCut() noexcept {
     try {
         updateCut();
     } catch (const std::exception& error) {
@@ -49,7 +54,7 @@ void MpvDecoder::refreshCut() noexcept {
 }
 
 // Every entry of mpv's playlist but the one that plays.
-void MpvDecoder::clearNext() {
+void MpvFollowing::clearNext() {
     const char* clear[] = {"playlist-clear", nullptr};
     mpv_command(handle.get(), clear);
     if (cut)
@@ -58,13 +63,14 @@ void MpvDecoder::clearNext() {
         nextFile->entryId = -1;
 }
 
-bool MpvDecoder::endsClipItself() {
-    return (cut && cut->entryId == clip.entryId && !looping) || switching || told.has_value();
+bool MpvFollowing::endsClipItself() const {
+    const PlayingClip clip = playing();
+    return (cut && cut->entryId == clip.entryId && !clip.repeats) || switching || told.has_value();
 }
 
 // The next clip's file is read now, as a load would read it, and scanned, so that its length is known the
 // moment it starts.
-void MpvDecoder::prepareNext(const std::string& path) {
+void MpvFollowing::prepareNext(const std::string& path) {
     NextFile next;
     next.path = path;
     try {
@@ -90,15 +96,11 @@ void MpvDecoder::prepareNext(const std::string& path) {
     nextFile = std::move(next);
 }
 
-bool MpvDecoder::nextReady() const {
+bool MpvFollowing::nextReady() const {
     return nextFile && nextFile->file && nextFile->scanned;
 }
 
-bool MpvDecoder::lengthFinal() const {
-    return clip.stage == Stage::Loaded && !clip.reloading && clip.durationReported && !scan;
-}
-
-void MpvDecoder::dropFollowing() {
+void MpvFollowing::drop() {
     following.reset();
     nextFile.reset();
     cut.reset();
@@ -108,13 +110,14 @@ void MpvDecoder::dropFollowing() {
 }
 
 // Brings what mpv was told in line with what is set. Called whenever either may have changed.
-void MpvDecoder::updateCut() {
+void MpvFollowing::updateCut() {
     if (!handle || switching || told)
         return;
+    const PlayingClip clip = playing();
     if (cut && cut->entryId == clip.entryId && (clip.eof || clip.stage == Stage::Ended))
         return; // the cut came: what follows it is on its way
-    const bool wanted = following && !looping && lengthFinal();
-    const std::int32_t atMs = wanted ? Duration() - following->marginMs : 0;
+    const bool wanted = following && !clip.repeats && clip.lengthFinal;
+    const std::int32_t atMs = wanted ? clip.durationMs - following->marginMs : 0;
     if (!wanted || atMs <= 0) { // the panel ends the clip, if anything does
         if (cut && cut->entryId == clip.entryId) {
             clearNext();
@@ -129,10 +132,10 @@ void MpvDecoder::updateCut() {
     const bool withNext = !following->path.empty() && nextReady();
     if (cut && cut->entryId == clip.entryId && cut->atMs == atMs && cut->withNext == withNext)
         return;
-    armCut(atMs, withNext);
+    armCut(clip, atMs, withNext);
 }
 
-void MpvDecoder::armCut(std::int32_t atMs, bool withNext) {
+void MpvFollowing::armCut(const PlayingClip& clip, std::int32_t atMs, bool withNext) {
     mpv_handle* mpv = handle.get();
     const bool hadNext =
         cut && cut->entryId == clip.entryId && cut->withNext && nextFile && nextFile->entryId >= 0;
@@ -168,44 +171,39 @@ void MpvDecoder::armCut(std::int32_t atMs, bool withNext) {
 
 // The next clip as mpv is to play it: the file as it is, or a program stream whose clock starts again part
 // way as its runs laid end to end, as a load of it would end up playing it.
-RunTimeline::Load MpvDecoder::followingLoad() {
+RunTimeline::Load MpvFollowing::followingLoad() {
     if (!JoinedRuns(*nextFile->scan))
         return {LocalPath(nextFile->path), ""};
     return timeline.prepareFollowing(nextFile->file, *nextFile->scan->programRuns());
 }
 
-// mpv went on to the entry prepared to follow: it becomes the clip, its file and scan those read ahead.
-void MpvDecoder::takeOverNext() {
-    const std::int32_t heldMs = cut ? cut->atMs : Duration();
-    const std::int32_t lengthMs = Duration();
+// mpv went on to the entry prepared to follow: the decoder makes it its clip, its file and scan those read
+// ahead, while the panel still reads the clip before as it ended.
+std::optional<MpvFollowing::NextFile> MpvFollowing::takeOverNext(std::int64_t startedEntryId) {
+    if (!nextFile || nextFile->entryId != startedEntryId || !cut || !cut->withNext)
+        return std::nullopt;
+    const std::int32_t heldMs = cut->atMs;
+    const std::int32_t lengthMs = playing().durationMs;
     NextFile next = std::move(*nextFile);
     if (JoinedRuns(*next.scan)) // it was appended as its runs
         timeline.followingStarted();
-    dropFollowing();
-    closeClip();
-    positionUnloaded = 0;
-    clip.generation = ++loads;
-    clip.entryId = next.entryId;
-    clip.path = next.path;
-    clip.stage = Stage::Loading;
-    clip.file = std::move(next.file);
-    clip.followed = true;
-    scan = std::move(next.scan);
-    inputFileName = next.path;
+    drop();
     switching = true;
     heldEnd = {heldMs, lengthMs};
     ++followingCount;
+    return next;
 }
 
-void MpvDecoder::endSwitch() {
+void MpvFollowing::endSwitch() {
     switching = false;
 }
 
 // After each event: a clip that reached its cut with nothing to follow in mpv, a clip that followed and is
 // loaded (or failed), are told to the panel.
-void MpvDecoder::noticeEnds() {
+void MpvFollowing::noticeEnds() {
     if (told)
         return;
+    const PlayingClip clip = playing();
     if (switching && clip.stage == Stage::Failed) {
         endSwitch();
         tell(EndEvent::CutReached); // the panel's own start of the clip reports why
@@ -222,11 +220,12 @@ void MpvDecoder::noticeEnds() {
 }
 
 // From the event loop, never from inside a call the panel made: the receiver may call back in.
-void MpvDecoder::tell(EndEvent what) {
-    told = clip.generation;
+void MpvFollowing::tell(EndEvent what) {
+    const std::uint64_t generation = playing().generation;
+    told = generation;
     QMetaObject::invokeMethod(
         pump.get(),
-        [this, what, generation = clip.generation] {
+        [this, what, generation] {
             if (told != generation)
                 return; // a load or a stop came first
             told.reset();
@@ -240,4 +239,10 @@ void MpvDecoder::tell(EndEvent what) {
                 events->CutReached();
         },
         Qt::QueuedConnection);
+}
+
+std::optional<std::int32_t> MpvFollowing::cutOf(std::int64_t entryId) const {
+    if (cut && cut->entryId == entryId)
+        return cut->atMs;
+    return std::nullopt;
 }
