@@ -31,16 +31,11 @@ struct Arguments {
     int rounds = 3;
 };
 
-// Interlaced MPEG-2 program streams with audio: a 50 pictures a second source woven into 25 frames a second,
-// top field first, coded as interlaced pictures (as broadcast and DVD clips are).
-std::string InterlacedClip(const TempDir& folder, const std::string& name, const std::string& size,
-                           int seconds, const std::string& bitrate) {
+// testsrc2's moving pattern as an interlaced program stream.
+std::string TestPatternClip(const TempDir& folder, const std::string& name, const std::string& size,
+                            int seconds, const std::string& bitrate) {
     const std::string path = folder.file(name);
-    Ffmpeg("-f lavfi -i testsrc2=size=" + size +
-           ":rate=50 -f lavfi -i sine=frequency=440:sample_rate=48000 " + "-t " + std::to_string(seconds) +
-           " -vf tinterlace=mode=interleave_top,setfield=tff " +
-           "-c:v mpeg2video -flags +ilme+ildct -top 1 -b:v " + bitrate + " -maxrate " + bitrate +
-           " -bufsize 1835k -g 12 -c:a mp2 -b:a 192k -f vob '" + path + "'");
+    InterlacedClip("testsrc2=size=" + size + ":rate=50", seconds, bitrate, path);
     return path;
 }
 
@@ -79,8 +74,8 @@ Side QuorvelSide(const char* name, const TempDir& folder, const std::string& con
 
 void CpuSection(const TempDir& folder, const std::string& mpv, const Arguments& args) {
     constexpr int kWidth = 1280, kHeight = 1024;
-    const std::string sd = InterlacedClip(folder, "576i.mpg", "720x576", 30, "5M");
-    const std::string hd = InterlacedClip(folder, "1080i.mpg", "1920x1080", 20, "15M");
+    const std::string sd = TestPatternClip(folder, "576i.mpg", "720x576", 30, "5M");
+    const std::string hd = TestPatternClip(folder, "1080i.mpg", "1920x1080", 20, "15M");
     XServer server(std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24");
     const std::string size = VideoWindowSize(kWidth, kHeight);
     std::printf("cpu: our own Xvfb %s (1280x1024x24); every window %s, Quorvel's beside its panel\n",

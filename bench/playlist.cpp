@@ -60,20 +60,6 @@ private:
     VideoOutput device = VideoOutput::Television;
 };
 
-// Realistic lines: absolute paths of about 60 bytes in 100 folders, the MPEG names the panel takes, CR LF.
-std::string PlaylistBytes(int lines) {
-    static const char* const extensions[] = {".mpg", ".MPG", ".vob", ".m2v", ".mpeg"};
-    std::string bytes;
-    char line[128];
-    for (int i = 0; i < lines; ++i) {
-        const int n =
-            std::snprintf(line, sizeof line, "/srv/media/broadcast/2024-%02d/programme-%03d/clip_%06d%s\r\n",
-                          i / 10000 % 12 + 1, i / 1000 % 1000, i, extensions[i % 5]);
-        bytes.append(line, static_cast<std::size_t>(n));
-    }
-    return bytes;
-}
-
 // The floor: the file's bytes with one read, split into lines.
 std::size_t ReadAndSplit(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);

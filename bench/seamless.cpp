@@ -13,36 +13,28 @@
 #include "BenchPanel.h"
 #include "BenchSupport.h"
 #include "ForwardingDecoder.h"
+#include "LoopLatency.h"
 #include "MpvDecoder.h"
+#include "ScreenGrab.h"
 #include "XServer.h"
 
 #include <QApplication>
-#include <QEventLoop>
-#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <signal.h>
-#include <spawn.h>
 #include <stdexcept>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
 constexpr int kChomboMs = 300;
 constexpr int kGrabRate = 50;
-constexpr int kGrabSize = 32;
 constexpr int kFrameMs = 40; // of the clips, 25 a second
 constexpr int kPairs = 5;    // A then B, so five transitions from A to B a run
-// The grabbed area: the middle of the TV screen (1920x1080 at 1280,0).
-constexpr int kGrabX = 1280 + 960 - kGrabSize / 2, kGrabY = 540 - kGrabSize / 2;
 
 // A: 2 s whose flat grey steps up by 3 levels a frame from 40; B: 2 s of flat 235. Both with a tone, as
 // the clips a panel plays have sound.
@@ -60,75 +52,6 @@ Clips MakeClips(const TempDir& folder) {
            clips.b + "'");
     return clips;
 }
-
-// ffmpeg grabbing the area to a file of grey pictures, from construction until stop().
-class Grab {
-public:
-    Grab(const std::string& display, const std::string& file) : path(file) {
-        const std::string input = display + "+" + std::to_string(kGrabX) + "," + std::to_string(kGrabY);
-        const std::string size = std::to_string(kGrabSize) + "x" + std::to_string(kGrabSize);
-        const std::string rate = std::to_string(kGrabRate);
-        std::vector<std::string> args{"ffmpeg",      "-hide_banner", "-loglevel", "error",      "-nostdin",
-                                      "-y",          "-f",           "x11grab",   "-framerate", rate,
-                                      "-video_size", size,           "-i",        input,        "-f",
-                                      "rawvideo",    "-pix_fmt",     "gray",      path};
-        std::vector<char*> argv;
-        for (std::string& arg : args)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        if (posix_spawnp(&pid, "ffmpeg", nullptr, nullptr, argv.data(), environ) != 0)
-            throw std::runtime_error("ffmpeg could not be started");
-    }
-    ~Grab() { stop(); }
-    Grab(const Grab&) = delete;
-    Grab& operator=(const Grab&) = delete;
-
-    // Ends the grab and returns the mean grey of each picture grabbed.
-    std::vector<double> stop() {
-        if (pid > 0) {
-            kill(pid, SIGINT);
-            int status = 0;
-            waitpid(pid, &status, 0);
-            pid = -1;
-        }
-        std::ifstream in(path, std::ios::binary);
-        std::vector<double> means;
-        std::vector<unsigned char> picture(kGrabSize * kGrabSize);
-        while (
-            in.read(reinterpret_cast<char*>(picture.data()), static_cast<std::streamsize>(picture.size()))) {
-            double sum = 0;
-            for (unsigned char p : picture)
-                sum += p;
-            means.push_back(sum / static_cast<double>(picture.size()));
-        }
-        return means;
-    }
-
-private:
-    std::string path;
-    pid_t pid = -1;
-};
-
-// How late the panel's event loop runs a call due every 10 ms, for as long as it lives: what the operator's
-// clicks and keys wait for while the television plays.
-class LoopLatency {
-public:
-    LoopLatency() { arm(); }
-    std::vector<double> latesMs() const { return lates; }
-
-private:
-    void arm() {
-        due = BenchClock::now() + kEvery;
-        QTimer::singleShot(kEvery, Qt::PreciseTimer, &owner, [this] {
-            lates.push_back(std::chrono::duration<double, std::milli>(BenchClock::now() - due).count());
-            arm();
-        });
-    }
-    static constexpr std::chrono::milliseconds kEvery{10};
-    QObject owner; // of the pending call, which goes with it
-    BenchClock::time_point due;
-    std::vector<double> lates;
-};
 
 // What one run showed: per transition from A to B, the gap and where A was cut.
 struct Figures {
@@ -200,12 +123,6 @@ public:
     void setEvents(DecoderEvents*) override {}
 };
 
-void RunFor(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 // The real panel plays A B A B ... in list play with the margin, until it stops after the last; returns
 // the grabs and, through lengthMs, A's length as the decoder has it.
 std::vector<double> PlayPanel(bool prepared, const Clips& clips, const TempDir& scratch, const XServer& x,
@@ -226,12 +143,12 @@ std::vector<double> PlayPanel(bool prepared, const Clips& clips, const TempDir& 
         form.playlist().append(clips.b);
     }
     form.playlist().select(0);
-    RunFor(500); // the panel and the video window settle, the settings read
+    RunEventsFor(500); // the panel and the video window settle, the settings read
     form.transport().setListPlayFlags(true, false);
     form.transport().setRandomOn(false);
     form.progressTimer().setChomboMs(kChomboMs);
-    Grab grab(x.display(), folder + "grab.raw");
-    RunFor(500);
+    ScreenGrab grab(x.display(), folder + "grab.raw", kTvMiddle, kGrabRate);
+    RunEventsFor(500);
     const auto started = BenchClock::now();
     LoopLatency latency;
     Guarded(reporter, [&] { form.transport().BtPlayClick(); });
@@ -240,10 +157,10 @@ std::vector<double> PlayPanel(bool prepared, const Clips& clips, const TempDir& 
     while (form.transport().IsPlaying() && BenchClock::now() < deadline) {
         if (form.transport().CurrentFile() == clips.a) // the decoder's length of A, once our scan has it
             lengthMs = std::max(lengthMs, mpv.Duration());
-        RunFor(50);
+        RunEventsFor(50);
     }
     std::vector<double> means = grab.stop();
-    const std::vector<double> lates = latency.latesMs();
+    const std::vector<double>& lates = latency.latesMs();
     latesMs.insert(latesMs.end(), lates.begin(), lates.end());
     std::printf("    (panel run of %.1f s: %zu grabs, %d clips started at the cut with no load)\n",
                 SecondsSince(started), means.size(), mpv.followingStarts());
@@ -256,7 +173,7 @@ std::vector<double> PlayPanel(bool prepared, const Clips& clips, const TempDir& 
 std::vector<double> PlayMpv(const Clips& clips, const TempDir& scratch, const XServer& x, double cutMs) {
     static int runs = 0;
     const std::string file = scratch.path() + "/mpv" + std::to_string(++runs) + ".raw";
-    Grab grab(x.display(), file);
+    ScreenGrab grab(x.display(), file, kTvMiddle, kGrabRate);
     std::string command = "DISPLAY=" + x.display() +
                           " mpv --no-config --really-quiet --ao=null --vo=gpu --gpu-sw=yes --no-border"
                           " --geometry=1920x1080+1280+0 --end=" +
@@ -283,19 +200,12 @@ double Worst(const std::vector<double>& v) {
     return worst;
 }
 
-double Percentile(std::vector<double> v, double p) {
-    if (v.empty())
-        return NAN;
-    std::sort(v.begin(), v.end());
-    return v[static_cast<std::size_t>(p * static_cast<double>(v.size() - 1))];
-}
-
 void PrintLatency(const char* name, const std::vector<double>& latesMs) {
+    const Lateness late = Summarise(latesMs);
     std::printf(
         "  %-34s the panel's event loop, a call due every 10 ms while clips play (%zu calls): late by "
         "median %.1f ms, 95%% %.1f ms, 99%% %.1f ms, worst %.1f ms\n",
-        name, latesMs.size(), Median(latesMs), Percentile(latesMs, 0.95), Percentile(latesMs, 0.99),
-        Worst(latesMs));
+        name, late.calls, late.median, late.p95, late.p99, late.worst);
 }
 
 void Print(const char* name, const std::vector<Figures>& runs) {
