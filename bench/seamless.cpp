@@ -229,7 +229,7 @@ std::vector<double> PlayPanel(bool prepared, const Clips& clips, const TempDir& 
     RunFor(500); // the panel and the video window settle, the settings read
     form.transport().setListPlayFlags(true, false);
     form.transport().setRandomOn(false);
-    form.progressTimer().setChomboMs(kChomboMs);
+    form.clipEnding().setChomboMs(kChomboMs);
     Grab grab(x.display(), folder + "grab.raw");
     RunFor(500);
     const auto started = BenchClock::now();
