@@ -146,7 +146,7 @@ std::vector<double> PlayPanel(bool prepared, const Clips& clips, const TempDir& 
     RunEventsFor(500); // the panel and the video window settle, the settings read
     form.transport().setListPlayFlags(true, false);
     form.transport().setRandomOn(false);
-    form.progressTimer().setChomboMs(kChomboMs);
+    form.clipEnding().setChomboMs(kChomboMs);
     ScreenGrab grab(x.display(), folder + "grab.raw", kTvMiddle, kGrabRate);
     RunEventsFor(500);
     const auto started = BenchClock::now();

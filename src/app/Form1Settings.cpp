@@ -1,18 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Form1Settings.h"
 
+#include "ClipEnding.h"
 #include "IniFile.h"
 #include "Log.h"
-#include "ProgressTimer.h"
 #include "RemoteDispatch.h"
 #include "Transport.h"
 
-Form1Settings::Form1Settings(std::string settingsFile, Transport& t, ProgressTimer& p, RemoteBindings& r)
-    : path(std::move(settingsFile)), transport(t), progress(p), remote(r) {}
+Form1Settings::Form1Settings(std::string settingsFile, Transport& t, ClipEnding& e, RemoteBindings& r)
+    : path(std::move(settingsFile)), transport(t), ending(e), remote(r) {}
 
 MainSettings Form1Settings::current() const {
     MainSettings s = own;
-    s.ChomboMs = progress.ChomboMs();
+    s.ChomboMs = ending.ChomboMs();
     s.ListPlayOn = transport.ListPlayOn();
     s.ListRepeatOn = transport.ListRepeatOn();
     s.RandomOn = transport.RandomOn();
@@ -24,7 +24,7 @@ MainSettings Form1Settings::current() const {
 
 void Form1Settings::apply(const MainSettings& s) {
     own = s;
-    progress.setChomboMs(s.ChomboMs);
+    ending.setChomboMs(s.ChomboMs);
     transport.setListPlayFlags(s.ListPlayOn, s.ListRepeatOn);
     transport.setRandomOn(s.RandomOn);
     remote.KeyBindings = s.KeyBindings;

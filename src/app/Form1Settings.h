@@ -7,18 +7,17 @@
 #include <optional>
 #include <string>
 
-class ProgressTimer;
+class ClipEnding;
 class Transport;
 struct RemoteBindings;
 
 // The main window's settings across the components that hold them while the program runs: the end-of-clip
-// margin lives in the progress timer, list play and random mode in the transport, the key and pad bindings
+// margin lives in the end-of-clip rules, list play and random mode in the transport, the key and pad bindings
 // in the remote input, the rest here. LoadIni and SaveIni move them between those places and the settings
 // file.
 class Form1Settings {
 public:
-    Form1Settings(std::string settingsFile, Transport& transport, ProgressTimer& progress,
-                  RemoteBindings& remote);
+    Form1Settings(std::string settingsFile, Transport& transport, ClipEnding& ending, RemoteBindings& remote);
 
     // Reads every key, each with its current value as the default; nothing derived is recomputed.
     void LoadIni();
@@ -35,7 +34,7 @@ private:
 
     std::string path;
     Transport& transport;
-    ProgressTimer& progress;
+    ClipEnding& ending;
     RemoteBindings& remote;
     MainSettings own; // the values no other component holds
     std::optional<FileContents> unreadThisRun;

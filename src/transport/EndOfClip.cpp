@@ -18,21 +18,27 @@ int NextEntry(int selected, int count) {
     return selected < 0 || selected + 1 >= count ? 0 : selected + 1;
 }
 
+ClipEndSteps ClipEndRule(const ClipEndState& s) {
+    switch (ClipEndOutcome(s.listPlayOn, s.listRepeatOn)) {
+    case ClipEnd::Stop:
+        return {false, false};
+    case ClipEnd::NextWrapping:
+        return {true, true};
+    case ClipEnd::NextUntilLast:
+        // The list order decides whether to go on, even when the start itself is a random pick.
+        return {true, s.selected < NextEntry(s.selected, s.count)};
+    }
+    return {};
+}
+
 ClipEndPlan PlanClipEnd(const ClipEndState& s) {
     using Kind = ClipEndPlan::Kind;
     if (!s.playing || s.chomboMs <= 0)
         return {};
-    const int next = NextEntry(s.selected, s.count);
-    const ClipEndPlan start = s.randomOn ? ClipEndPlan{Kind::RandomNext, -1} : ClipEndPlan{Kind::Next, next};
-    switch (ClipEndOutcome(s.listPlayOn, s.listRepeatOn)) {
-    case ClipEnd::Stop:
+    const ClipEndSteps steps = ClipEndRule(s);
+    const int entry = steps.stepNext ? NextEntry(s.selected, s.count) : s.selected;
+    // A start with no entry selected, which only an empty list leaves after the step, starts nothing.
+    if (!steps.restart || entry < 0)
         return {Kind::Hold, -1};
-    case ClipEnd::NextWrapping:
-        // The step then a start, which in an empty list starts nothing.
-        return s.count > 0 ? start : ClipEndPlan{Kind::Hold, -1};
-    case ClipEnd::NextUntilLast:
-        // The list order decides whether to go on, even when the start itself is a random pick.
-        return s.selected < next ? start : ClipEndPlan{Kind::Hold, -1};
-    }
-    return {};
+    return s.randomOn ? ClipEndPlan{Kind::RandomNext, -1} : ClipEndPlan{Kind::Next, entry};
 }

@@ -1,35 +1,37 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "NextClip.h"
 
-#include "EndOfClip.h"
+#include "ClipEnding.h"
 #include "ErrorReporter.h"
 #include "Log.h"
 #include "Playlist.h"
 #include "ProgressTimer.h"
-#include "Transport.h"
 
-NextClip::NextClip(Transport& t, DecoderControl& d, Playlist& p, ProgressTimer& timer, ErrorReporter& e)
-    : transport(t), decoder(d), playlist(p), progress(timer), errors(e) {
+NextClip::NextClip(Transport& t, ClipEnding& end, ProgressTimer& timer, Playlist& p, DecoderControl& d,
+                   ErrorReporter& e)
+    : transport(t), ending(end), progress(timer), playlist(p), decoder(d), errors(e) {
     decoder.setEvents(this);
+    transport.addObserver(this);
     // The transport's own steps through the list are told when its handler returns.
     playlist.setChangeHook([this] {
         if (!transport.inHandler())
             refresh();
     });
+    ending.setMarginHook([this] { refresh(); });
 }
 
 NextClip::~NextClip() {
+    ending.setMarginHook(nullptr);
     playlist.setChangeHook(nullptr);
+    transport.removeObserver(this);
     decoder.setEvents(nullptr);
 }
 
 void NextClip::refresh() noexcept {
     try {
         using Kind = ClipEndPlan::Kind;
-        const std::int32_t margin = progress.ChomboMs();
-        const ClipEndPlan plan =
-            PlanClipEnd({transport.IsPlaying(), margin, transport.ListPlayOn(), transport.ListRepeatOn(),
-                         transport.RandomOn(), playlist.selected(), playlist.count()});
+        const ClipEndPlan plan = ending.plan();
+        const std::int32_t margin = ending.ChomboMs();
         Told now{transport.LastStarted().start, std::nullopt, -1};
         if (plan.kind == Kind::Hold)
             now.following = FollowingClip{margin, {}};

@@ -2,26 +2,26 @@
 #pragma once
 
 #include "DecoderControl.h"
+#include "Transport.h"
 
 #include <cstdint>
 #include <optional>
 
+class ClipEnding;
 class ErrorReporter;
 class Playlist;
 class ProgressTimer;
-class Transport;
 
 // The clip that follows: keeps the decoder told what the end of the clip that plays leads to, by the
-// progress timer's own rules, each time the answer may have changed (a handler ran, the list or its
-// selection changed, the margin was read anew), and carries out what the decoder reports when the end
-// comes: the next clip started at the cut, shown as a start by the progress timer would show it, or the
-// clip held at its cut, which then ends as a tick past the margin would end it.
-class NextClip : public DecoderEvents {
+// end-of-clip rules, each time the answer may have changed (a handler of the transport ran, the list or its
+// selection changed, the margin was set anew), and carries out what the decoder reports when the end
+// comes: the next clip started at the cut, shown as a start at the end of a clip would show it, or the clip
+// held at its cut, which then ends as a tick past the margin would end it. It watches the transport, the
+// playlist and the margin, and takes the decoder's events, until it is gone.
+class NextClip : public DecoderEvents, private TransportObserver {
 public:
-    // The progress timer and the transport need not be constructed yet: they are first used when the
-    // transport changes or the decoder reports.
-    NextClip(Transport& transport, DecoderControl& decoder, Playlist& playlist, ProgressTimer& progress,
-             ErrorReporter& errors);
+    NextClip(Transport& transport, ClipEnding& ending, ProgressTimer& progress, Playlist& playlist,
+             DecoderControl& decoder, ErrorReporter& errors);
     ~NextClip() override;
     NextClip(const NextClip&) = delete;
     NextClip& operator=(const NextClip&) = delete;
@@ -33,6 +33,8 @@ public:
     void FollowingStarted() override;
 
 private:
+    void transportSettled() noexcept override { refresh(); }
+
     struct Told {
         std::uint64_t clip = 0; // Transport::LastStarted().start when told
         std::optional<FollowingClip> following;
@@ -41,9 +43,10 @@ private:
     };
 
     Transport& transport;
-    DecoderControl& decoder;
-    Playlist& playlist;
+    ClipEnding& ending;
     ProgressTimer& progress;
+    Playlist& playlist;
+    DecoderControl& decoder;
     ErrorReporter& errors;
     std::optional<Told> told;
 };

@@ -1,30 +1,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "NextClip.h"
 #include "Transport.h"
 
 #include <QTimer>
-#include <cstdint>
 
+class ClipEnding;
 class DecoderControl;
 class ErrorReporter;
-class Playlist;
 class QLabel;
 
 // Timer1, the 100 ms tick while a clip plays: the elapsed and total time in lTime, the seek bar on the
-// playback position, and what the end of the clip leads to. The transport switches it on and off; a tick
-// that fails is reported and ends there.
-class ProgressTimer : public ProgressTick {
+// playback position, and the end of the clip once the end-of-clip rules find it reached. It watches the
+// transport, starting with each clip and stopping with the transport; a tick that fails is reported and
+// ends there.
+class ProgressTimer : private TransportObserver {
 public:
-    // transport need not be constructed yet: it is first used at a tick. The window builds the two around
-    // each other, since the transport switches this tick and the tick runs the transport's handlers.
-    ProgressTimer(Transport& transport, DecoderControl& decoder, Playlist& playlist, QLabel& lTime,
+    ProgressTimer(Transport& transport, ClipEnding& ending, DecoderControl& decoder, QLabel& lTime,
                   ErrorReporter& errors);
-
-    // The end-of-clip margin in milliseconds. 0 (the value until the settings give one) never ends a clip.
-    std::int32_t ChomboMs() const { return chomboMs; }
-    void setChomboMs(std::int32_t ms);
+    ~ProgressTimer() override;
+    ProgressTimer(const ProgressTimer&) = delete;
+    ProgressTimer& operator=(const ProgressTimer&) = delete;
 
     // Throws what the decoder throws. A failing tick leaves the transport Stopped, so it is reported once
     // rather than every 100 ms. A clip whose end the decoder makes itself is not ended here.
@@ -33,26 +29,22 @@ public:
     // tick past the margin would lead. A failure is reported here and leaves the transport Stopped.
     void endAtCut();
 
-    void start() override { Timer1.start(); }
-    void stop() override { Timer1.stop(); }
-    void transportChanged() noexcept override { next.refresh(); }
+    void start() { Timer1.start(); }
+    void stop() { Timer1.stop(); }
     bool running() const { return Timer1.isActive(); }
     // For observers that count the ticks (benchmarks).
     const QTimer& timer() const { return Timer1; }
 
 private:
-    void tick();
+    void clipStarted() override { Timer1.start(); }
+    void clipStopped() noexcept override { Timer1.stop(); }
+    template <class Step> void stoppingOnFailure(Step step);
     void follow();
-    void endClip();
-    void stepThroughList();
-    void stopAtStart();
 
     Transport& transport;
+    ClipEnding& ending;
     DecoderControl& decoder;
-    Playlist& playlist;
     QLabel& lTime;
     ErrorReporter& errors;
     QTimer Timer1;
-    std::int32_t chomboMs = 0;
-    NextClip next; // last: it tells the decoder where its events go until it is gone
 };

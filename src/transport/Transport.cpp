@@ -31,9 +31,15 @@ constexpr int kOpenSeekRange = 1000000;
 } // namespace
 
 Transport::Transport(DecoderControl& decoder_, Playlist& playlist_, RandomSource& random_,
-                     ErrorReporter& errors, TransportControls controls, ProgressTick& progressTick)
-    : decoder(decoder_), playlist(playlist_), random(random_), c(controls), Timer1(progressTick),
+                     ErrorReporter& errors, TransportControls controls)
+    : decoder(decoder_), playlist(playlist_), random(random_), c(controls),
       link(*c.SeekBar, decoder_, errors, [this] { announceSeek(); }) {}
+
+// By index, so an observer that adds or removes one while told does not invalidate the walk.
+template <class Event> void Transport::tell(Event event) {
+    for (std::size_t i = 0; i < observers.size(); ++i)
+        (observers[i]->*event)();
+}
 
 bool Transport::RandomOn() const {
     return !c.imgRandom->isHidden();
@@ -106,7 +112,7 @@ void Transport::startSelected() {
     const std::int32_t duration = decoder.Duration();
     fitSeekBar(duration);
     c.lTime->setText(QString::fromStdString("00:00:00/" + FormatClipTime(duration)));
-    Timer1.start();
+    tell(&TransportObserver::clipStarted);
 }
 
 // What a start shows before the decoder is asked for the clip.
@@ -138,7 +144,7 @@ void Transport::FollowingStarted(int entry) {
     lastStarted.durationMs = duration;
     changed();
     c.lTime->setText(QString::fromStdString("00:00:00/" + FormatClipTime(duration)));
-    Timer1.start();
+    tell(&TransportObserver::clipStarted);
 }
 
 int Transport::peekRandomEntry() {
@@ -152,7 +158,7 @@ int Transport::peekRandomEntry() {
 
 Transport::Changes::~Changes() {
     if (--transport.depth == 0)
-        transport.Timer1.transportChanged();
+        transport.tell(&TransportObserver::transportSettled);
 }
 
 void Transport::BtPauseClick() {
@@ -300,7 +306,7 @@ void Transport::setTimeBright(bool bright) {
 }
 
 void Transport::enterStopped() {
-    Timer1.stop();
+    tell(&TransportObserver::clipStopped);
     playing = false;
     paused = false;
     c.SeekBar->setEnabled(false);
@@ -325,12 +331,18 @@ void Transport::setListPlay(std::int32_t mode, bool listPlay, bool listRepeat) {
     changed();
 }
 
+void Transport::addObserver(TransportObserver* o) {
+    observers.push_back(o);
+}
+
+void Transport::removeObserver(TransportObserver* o) {
+    std::erase(observers, o);
+}
+
 void Transport::changed() {
-    if (observer)
-        observer->transportChanged();
+    tell(&TransportObserver::transportChanged);
 }
 
 void Transport::announceSeek() {
-    if (observer)
-        observer->transportSeeked();
+    tell(&TransportObserver::transportSeeked);
 }

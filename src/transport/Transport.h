@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 class ErrorReporter;
 class Playlist;
@@ -31,28 +32,26 @@ struct TransportControls {
     QWidget* imgRandom = nullptr; // its visibility is random mode itself
 };
 
-// The progress tick (Timer1), which the transport switches on when a clip starts and off when it stops, and
-// tells when its state changed, so that what the end of the clip leads to can be worked out again.
-class ProgressTick {
-public:
-    virtual ~ProgressTick() = default;
-    virtual void start() = 0;
-    virtual void stop() = 0;
-    // Once after every change the handlers make, when the outermost handler returns (or ends in an error).
-    // Must not throw.
-    virtual void transportChanged() noexcept {}
-};
-
-// Told that the transport's state may have changed: playing, paused or stopped, the clip last started, list
-// play, random mode or clip repeat. It is told while a handler runs, often more than once, and the state is
-// whole only once the handler has returned, so an observer reads it later (the desktop's remote control
-// compares it once the event is over).
+// Told of the transport's changes. Each part that must hear of them (the progress tick, the clip prepared to
+// follow, the desktop's remote control) observes it; the transport knows none of them.
 class TransportObserver {
 public:
     virtual ~TransportObserver() = default;
-    virtual void transportChanged() = 0;
+    // The state may have changed: playing, paused or stopped, the clip last started, list play, random mode
+    // or clip repeat. Told while a handler runs, often more than once, and the state is whole only once the
+    // handler has returned, so an observer reads it later (the desktop's remote control compares it once
+    // the event is over).
+    virtual void transportChanged() {}
     // The playback position jumped: the user moved the seek bar, or a relative or remote seek ran.
     virtual void transportSeeked() {}
+    // A clip started playing (a start, or the decoder's start of the clip that follows), or the transport
+    // went to Stopped (after a failure too, so the stop must not throw): what runs only while a clip plays
+    // starts and stops with these.
+    virtual void clipStarted() {}
+    virtual void clipStopped() noexcept {}
+    // Once after every change the handlers make, when the outermost handler returns (or ends in an error):
+    // the state is whole. Must not throw.
+    virtual void transportSettled() noexcept {}
 };
 
 // The clip last handed to the decoder: the entry it was started from, its path and its length as last known
@@ -76,7 +75,7 @@ class Transport {
 public:
     // errors takes the failures of seeks the user makes with the seek bar, which no handler carries.
     Transport(DecoderControl& decoder, Playlist& playlist, RandomSource& random, ErrorReporter& errors,
-              TransportControls controls, ProgressTick& Timer1);
+              TransportControls controls);
     Transport(const Transport&) = delete;
     Transport& operator=(const Transport&) = delete;
 
@@ -95,8 +94,9 @@ public:
     bool ClipRepeatOn() const;
     const StartedClip& LastStarted() const { return lastStarted; }
 
-    // One observer at a time; nullptr for none.
-    void setObserver(TransportObserver* o) { observer = o; }
+    // Observers are told in the order they were added; each is removed before it goes.
+    void addObserver(TransportObserver* o);
+    void removeObserver(TransportObserver* o);
     // For the seeks that go round the handlers (the seek bar's own moves are told by the link).
     void announceSeek();
 
@@ -116,7 +116,7 @@ public:
     void ListBoxDblClick();
 
     // The decoder started entry's clip at the cut of the clip before: the panel shows it exactly as a start
-    // by the progress timer would, with no call to the decoder, which plays it already.
+    // at the end of a clip would, with no call to the decoder, which plays it already.
     void FollowingStarted(int entry);
     // The entry the next random start takes: drawn now (from a generator reseeded from the clock, as a play
     // reseeds it) and held until a random start takes it, so the clip prepared to follow is the one that
@@ -126,8 +126,8 @@ public:
     // Whether a handler runs: its changes are told once the outermost one returns.
     bool inHandler() const { return depth > 0; }
 
-    // Changes made while one lives are told to the progress tick once, when the outermost ends: for steps
-    // made of several handlers.
+    // The changes made while one lives are told as settled once, when the outermost ends: for steps made
+    // of several handlers.
     class Changes {
     public:
         explicit Changes(Transport& t) : transport(t) { ++transport.depth; }
@@ -144,7 +144,8 @@ public:
     void ShowAutoRepeat();
     void DeriveListPlayMode();
 
-    // For the progress timer, which moves the bar and ends clips with the same steps.
+    // For the progress timer, which moves the bar, and the end-of-clip rules, which end clips with the same
+    // steps.
     SeekBarLink& seekBar() { return link; }
     // The bar's range and steps for a clip of this length: maximum, ticks every tenth, arrow keys a
     // thousandth, page keys a hundredth. A position the new range pulls along is written to the decoder.
@@ -166,12 +167,12 @@ private:
     void startSelected();
     void setListPlay(std::int32_t mode, bool listPlay, bool listRepeat);
     void changed();
+    template <class Event> void tell(Event event);
 
     DecoderControl& decoder;
     Playlist& playlist;
     RandomSource& random;
     TransportControls c;
-    ProgressTick& Timer1;
     SeekBarLink link;
 
     bool playing = false;
@@ -181,7 +182,7 @@ private:
     bool listPlayOn = false;
     bool listRepeatOn = false;
     StartedClip lastStarted;
-    TransportObserver* observer = nullptr;
+    std::vector<TransportObserver*> observers;
     int depth = 0;
     std::optional<std::pair<int, int>> heldPick; // (entries when drawn, entry)
 };

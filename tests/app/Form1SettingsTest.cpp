@@ -42,7 +42,7 @@ TEST_F(Form1Files, StoredValuesTakeEffectAndGoBackAsTheWindowHoldsThem) {
     prog.write("Quorvel.ini", "; hand-edited\n[list]\nchombo = 0x10\nREPEAT=1\nLISTPLAY=0\nRANDOM=0\n"
                               "[Key]\nSTOP=42\n[Window]\nTOP=5000\nLEFT=5000\n");
     start();
-    EXPECT_EQ(form->progressTimer().ChomboMs(), 16);
+    EXPECT_EQ(form->clipEnding().ChomboMs(), 16);
     EXPECT_FALSE(form->transport().ListRepeatOn()); // list repeat without list play is never kept
     EXPECT_TRUE(form->controls().imgRandom->isHidden());
     EXPECT_EQ(form->settings().current().KeyBindings[0], 42);

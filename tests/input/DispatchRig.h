@@ -14,7 +14,7 @@
 struct DispatchRig : TransportRig {
     RemoteBindings bindings;
     ActionHandlers handlers;
-    TransportSeek player{transport, progress, decoder};
+    TransportSeek player{transport, ending, decoder};
     RemoteDispatch dispatch{bindings, handlers, player};
     std::vector<std::string> ran;
 

@@ -88,7 +88,7 @@ TEST_P(KeyDispatch, HandlersAndSeek) {
         rig.decoder.clearLog();
     }
     // Set after the start, whose progress tick would end a clip shorter than the margin at once.
-    rig.progress.setChomboMs(c.chombo);
+    rig.ending.setChomboMs(c.chombo);
     for (const auto& [action, code] : c.bindings)
         rig.bindKey(action, code);
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -37,6 +38,42 @@ TEST(ClipEndOutcome, FollowsTheListPlayFlags) {
     EXPECT_EQ(ClipEndOutcome(false, true), ClipEnd::Stop); // list repeat means nothing without list play
     EXPECT_EQ(ClipEndOutcome(true, true), ClipEnd::NextWrapping);
     EXPECT_EQ(ClipEndOutcome(true, false), ClipEnd::NextUntilLast);
+}
+
+// The steps the panel takes at the end and the plan the decoder is told ahead come from the one rule.
+TEST(ClipEndRule, StepsAndThePlanTheyGive) {
+    using Kind = ClipEndPlan::Kind;
+    const ClipEndSteps stop{false, false}, stepThenStop{true, false}, stepThenStart{true, true};
+    const ClipEndPlan hold{Kind::Hold, -1};
+    struct Case {
+        const char* name;
+        bool listPlay, listRepeat, random;
+        int selected, count;
+        ClipEndSteps steps;
+        ClipEndPlan plan;
+    };
+    const Case cases[] = {
+        {"list play off", false, false, false, 1, 3, stop, hold},
+        {"list repeat without list play", false, true, true, 1, 3, stop, hold},
+        {"list play", true, false, false, 0, 3, stepThenStart, {Kind::Next, 1}},
+        {"list play at the last", true, false, false, 2, 3, stepThenStop, hold},
+        {"list play from no selection", true, false, false, -1, 3, stepThenStart, {Kind::Next, 0}},
+        {"list play, empty list", true, false, false, -1, 0, stepThenStop, hold},
+        {"list repeat at the last", true, true, false, 2, 3, stepThenStart, {Kind::Next, 0}},
+        {"list repeat, empty list: the start starts nothing", true, true, false, -1, 0, stepThenStart, hold},
+        {"random list repeat", true, true, true, 2, 3, stepThenStart, {Kind::RandomNext, -1}},
+        {"random list play at the last in list order", true, false, true, 2, 3, stepThenStop, hold},
+        {"random list play in the middle", true, false, true, 0, 3, stepThenStart, {Kind::RandomNext, -1}},
+    };
+    for (const Case& c : cases) {
+        const ClipEndState state{true, 300, c.listPlay, c.listRepeat, c.random, c.selected, c.count};
+        EXPECT_EQ(ClipEndRule(state), c.steps) << c.name;
+        EXPECT_EQ(PlanClipEnd(state), c.plan) << c.name;
+    }
+    // No end comes, so nothing is planned: stopped, or a margin that never ends a clip.
+    for (const auto& [playing, chombo] : {std::pair{false, 300}, {true, 0}, {true, -300}})
+        EXPECT_EQ(PlanClipEnd({playing, chombo, true, true, false, 0, 3}), ClipEndPlan{})
+            << playing << " " << chombo;
 }
 
 // One tick of the progress timer at a position inside or beyond the margin, and what it led to.
@@ -96,7 +133,7 @@ TEST_P(EndOfClipTest, OneTickDecides) {
     rig.imgRandom.setVisible(c.random);
     rig.random.picks = {c.playingEntry, c.randomPick};
     rig.decoder.autoRepeat = c.autoRepeat;
-    rig.progress.setChomboMs(c.chombo);
+    rig.ending.setChomboMs(c.chombo);
     rig.playing(c.playingEntry, c.duration);
     rig.decoder.position = c.position;
 
@@ -138,7 +175,7 @@ TEST(ProgressTimer, ShowsTimeAndMovesTheBarWhilePlaying) {
 TEST(ProgressTimer, DoesNothingUnlessPlaying) {
     TransportRig rig;
     rig.load(2);
-    rig.progress.setChomboMs(3000);
+    rig.ending.setChomboMs(3000);
     rig.progress.Timer1Timer(); // stopped
     EXPECT_TRUE(rig.decoder.log.empty());
     rig.playing(0, 10000);
@@ -193,7 +230,7 @@ TEST(ProgressTimer, ListPlayMovesOnAtTheFirstTickPastTheMargin) {
     TransportRig rig;
     rig.load(2);
     rig.transport.setListPlayFlags(true, false);
-    rig.progress.setChomboMs(300);
+    rig.ending.setChomboMs(300);
     rig.playing(0, 2000);
     std::int32_t endedAt = -1;
     for (std::int32_t clock = 0; clock <= 2000 && endedAt < 0; clock += 100) {

@@ -39,7 +39,7 @@ TEST_P(StartFailureTest, ReportsOnceAndStops) {
     TransportRig rig;
     rig.load(2);
     rig.transport.setListPlayFlags(true, true);
-    rig.progress.setChomboMs(300);
+    rig.ending.setChomboMs(300);
     rig.decoder.failing = {GetParam()};
     try {
         rig.transport.BtPlayClick();
@@ -94,7 +94,7 @@ TEST(TransportFailure, ClipThatFailsAtTheEndOfTheListStopsOnce) {
     TransportRig rig;
     rig.load(2);
     rig.transport.setListPlayFlags(true, false);
-    rig.progress.setChomboMs(300);
+    rig.ending.setChomboMs(300);
     rig.playing(0, 2000);
     rig.decoder.position = 1900;
     rig.decoder.failing = {"PlayerRun"}; // the next clip will not run

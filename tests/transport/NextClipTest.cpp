@@ -202,7 +202,7 @@ const Case kCases[] = {
      false,
      0,
      300,
-     [](TransportRig& r) { r.progress.setChomboMs(500); },
+     [](TransportRig& r) { r.ending.setChomboMs(500); },
      {},
      "500 /m/b.mpg",
      "play /m/b.mpg #1"},
@@ -214,7 +214,7 @@ protected:
     static void run(TransportRig& rig, const Case& c) {
         rig.load(3);
         rig.transport.setListPlayFlags(c.listPlay, c.listRepeat);
-        rig.progress.setChomboMs(c.chombo);
+        rig.ending.setChomboMs(c.chombo);
         rig.playing(c.playing, kLength);
         rig.random.picks.assign(c.picks.begin(), c.picks.end());
         if (c.random)
@@ -249,7 +249,7 @@ TEST(NextClip, FollowingClipShowsAsAStart) {
     SeamlessRig rig;
     rig.load(3);
     rig.transport.setListPlayFlags(true, false);
-    rig.progress.setChomboMs(300);
+    rig.ending.setChomboMs(300);
     rig.playingAt(0, kLength, 9600);
     rig.decoder.reachCut(kNextLength);
 
@@ -295,7 +295,7 @@ TEST_P(SwitchTest, ThePanelFollowsWhatTheRulesGiveWhenTold) {
     SeamlessRig rig;
     rig.load(3);
     rig.transport.setListPlayFlags(true, true);
-    rig.progress.setChomboMs(300);
+    rig.ending.setChomboMs(300);
     rig.playing(0, kLength);
     ASSERT_EQ(Prepared(rig.decoder), "300 /m/b.mpg");
     // The decoder went on to the clip prepared; it has yet to say so.
@@ -322,7 +322,7 @@ TEST(NextClip, FollowingClipThatFailsIsReportedOnce) {
     SeamlessRig rig;
     rig.load(3);
     rig.transport.setListPlayFlags(true, true);
-    rig.progress.setChomboMs(300);
+    rig.ending.setChomboMs(300);
     rig.playing(0, kLength);
     rig.decoder.failFollowing = true;
     rig.decoder.failing = {"PlayerRun"};

@@ -3,12 +3,12 @@
 #include "Doubles.h"
 #include "MpvDecoder.h"
 #include "Playlist.h"
-#include "ProgressTimer.h"
 #include "Pump.h"
 #include "RandomSource.h"
 #include "SparseFile.h"
 #include "TempDir.h"
 #include "Transport.h"
+#include "TransportParts.h"
 #include "TransportWidgets.h"
 
 #include <QElapsedTimer>
@@ -34,8 +34,10 @@ protected:
     Playlist playlist;
     ClockRandom random;
     CapturingReporter errors;
-    ProgressTimer progress{transport, *decoder, playlist, w.lTime, errors};
-    Transport transport{*decoder, playlist, random, errors, w.controls(), progress};
+    TransportParts parts{*decoder, playlist, random, errors, w.controls()};
+    Transport& transport = parts.transport;
+    ClipEnding& ending = parts.ending;
+    ProgressTimer& progress = parts.progress;
 
     void TearDown() override {
         progress.stop();
@@ -58,7 +60,7 @@ protected:
     void expectOneErrorAndStop(const std::vector<std::string>& entries, int stopsOn) {
         const std::string& path = entries[static_cast<std::size_t>(stopsOn)];
         transport.setListPlayFlags(true, true);
-        progress.setChomboMs(300);
+        ending.setChomboMs(300);
         errors.shown.clear();
         playlist.clear();
         for (const std::string& entry : entries)
@@ -82,7 +84,7 @@ using RealBackendShortScanWait = RealBackendWaiting<50>;
 
 TEST_F(RealBackend, ListPlayRunsThroughTheListAndStopsOnTheFirst) {
     transport.setListPlayFlags(true, false);
-    progress.setChomboMs(300);
+    ending.setChomboMs(300);
     play({"short1.mpg", "short2.mpg"});
     ASSERT_TRUE(transport.IsPlaying());
     EXPECT_EQ(w.lFileName.text(), "short1.mpg");
@@ -125,7 +127,7 @@ TEST_F(RealBackend, PauseFreezesThePosition) {
 // A clip cut off in the middle plays what it has and then ends like any other.
 TEST_F(RealBackend, TruncatedClipEndsAndListPlayGoesOn) {
     transport.setListPlayFlags(true, false);
-    progress.setChomboMs(300);
+    ending.setChomboMs(300);
     play({"truncated.mpg", "short1.mpg"});
     ASSERT_TRUE(transport.IsPlaying());
     EXPECT_TRUE(PumpUntil([&] { return transport.CurrentFile() == ClipPath("short1.mpg"); }));
@@ -136,7 +138,7 @@ TEST_F(RealBackend, TruncatedClipEndsAndListPlayGoesOn) {
 // margin, never at a join, where each recording's clock starts again.
 TEST_F(RealBackend, ListPlayMovesOnOnlyAtTheEndOfAJoinedClip) {
     transport.setListPlayFlags(true, false);
-    progress.setChomboMs(1000);
+    ending.setChomboMs(1000);
     play({"joined3.mpg", "short1.mpg"});
     ASSERT_TRUE(transport.IsPlaying());
     ASSERT_TRUE(PumpUntil([&] { return barMaximumNear(40000); })) << w.SeekBar.maximum();
@@ -210,8 +212,8 @@ struct StartLog : TransportObserver {
     std::vector<std::string> files;
     std::vector<std::int32_t> firstPositions;
     std::uint64_t seen = 0;
-    StartLog(Transport& t, DecoderControl& d) : transport(t), decoder(d) { transport.setObserver(this); }
-    ~StartLog() override { transport.setObserver(nullptr); }
+    StartLog(Transport& t, DecoderControl& d) : transport(t), decoder(d) { transport.addObserver(this); }
+    ~StartLog() override { transport.removeObserver(this); }
     StartLog(const StartLog&) = delete;
     StartLog& operator=(const StartLog&) = delete;
     void transportChanged() override {
@@ -228,7 +230,7 @@ struct StartLog : TransportObserver {
 TEST_F(RealBackend, ListRepeatPlaysOnWithNoLoadBetweenClips) {
     StartLog log(transport, *decoder);
     transport.setListPlayFlags(true, true);
-    progress.setChomboMs(300);
+    ending.setChomboMs(300);
     play({"short1.mpg", "short2.mpg", "m1.mpg"});
     ASSERT_TRUE(transport.IsPlaying());
 
@@ -250,7 +252,7 @@ TEST_F(RealBackend, ListRepeatPlaysOnWithNoLoadBetweenClips) {
 TEST_F(RealBackend, JoinedClipFollowsAtTheCutAsOneClip) {
     StartLog log(transport, *decoder);
     transport.setListPlayFlags(true, false);
-    progress.setChomboMs(300);
+    ending.setChomboMs(300);
     play({"short1.mpg", "forward.mpg", "short2.mpg"});
     const std::string joined = ClipPath("forward.mpg");
     ASSERT_TRUE(PumpUntil([&] { return transport.CurrentFile() == joined; }, 20000));

@@ -4,9 +4,9 @@
 #include "DecoderDouble.h"
 #include "Doubles.h"
 #include "Playlist.h"
-#include "ProgressTimer.h"
 #include "RandomSource.h"
 #include "Transport.h"
+#include "TransportParts.h"
 #include "TransportWidgets.h"
 
 #include <string>
@@ -18,9 +18,11 @@ template <class Decoder> struct BasicTransportRig : TransportWidgets {
     Playlist playlist;
     ScriptedRandom random;
     CapturingReporter errors;
-    // Built around each other, as the window builds them.
-    ProgressTimer progress{transport, decoder, playlist, lTime, errors};
-    Transport transport{decoder, playlist, random, errors, controls(), progress};
+    // Built as the window builds them.
+    TransportParts parts{decoder, playlist, random, errors, controls()};
+    Transport& transport = parts.transport;
+    ClipEnding& ending = parts.ending;
+    ProgressTimer& progress = parts.progress;
 
     // Entries "/m/a.mpg", "/m/b.mpg", ... with the first selected.
     void load(int entries) {

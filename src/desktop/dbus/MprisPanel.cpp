@@ -16,7 +16,7 @@
 
 MprisPanel::MprisPanel(MprisPanelParts parts, QObject* parent) : QObject(parent), panel(parts) {
     published = state();
-    panel.transport.setObserver(this);
+    panel.transport.addObserver(this);
     connect(&panel.Volume, &QSlider::valueChanged, this, &MprisPanel::schedulePublish);
     QAbstractItemModel* rows = panel.playlistPanel.model();
     connect(rows, &QAbstractItemModel::rowsInserted, this, &MprisPanel::schedulePublish);
@@ -25,7 +25,7 @@ MprisPanel::MprisPanel(MprisPanelParts parts, QObject* parent) : QObject(parent)
 }
 
 MprisPanel::~MprisPanel() {
-    panel.transport.setObserver(nullptr);
+    panel.transport.removeObserver(this);
 }
 
 PanelState MprisPanel::state() const {

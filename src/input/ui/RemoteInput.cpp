@@ -3,9 +3,9 @@
 
 #include <QWidget>
 
-RemoteInput::RemoteInput(QWidget& panel, Transport& transport, ProgressTimer& progress,
-                         DecoderControl& decoder, Joystick& joystick, Guard guard_)
-    : guard(std::move(guard_)), player(transport, progress, decoder), dispatch(bindings, handlers, player),
+RemoteInput::RemoteInput(QWidget& panel, Transport& transport, ClipEnding& ending, DecoderControl& decoder,
+                         Joystick& joystick, Guard guard_)
+    : guard(std::move(guard_)), player(transport, ending, decoder), dispatch(bindings, handlers, player),
       pad(joystick, bindings, dispatch),
       keys(panel, [this](std::uint16_t key) { guard([this, key] { FormKeyDown(key); }); }) {
     Timer2.setInterval(100);

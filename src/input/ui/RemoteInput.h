@@ -11,9 +11,9 @@
 #include <cstdint>
 #include <functional>
 
+class ClipEnding;
 class DecoderControl;
 class Joystick;
-class ProgressTimer;
 class QWidget;
 class Transport;
 
@@ -24,7 +24,7 @@ public:
     // Runs one event's handler so that whatever it throws is reported and goes no further.
     using Guard = std::function<void(const std::function<void()>&)>;
 
-    RemoteInput(QWidget& panel, Transport& transport, ProgressTimer& progress, DecoderControl& decoder,
+    RemoteInput(QWidget& panel, Transport& transport, ClipEnding& ending, DecoderControl& decoder,
                 Joystick& joystick, Guard guard);
     RemoteInput(const RemoteInput&) = delete;
     RemoteInput& operator=(const RemoteInput&) = delete;

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TransportSeek.h"
 
+#include "ClipEnding.h"
 #include "DecoderControl.h"
-#include "ProgressTimer.h"
 #include "Transport.h"
 
-TransportSeek::TransportSeek(Transport& transport_, ProgressTimer& progress_, DecoderControl& decoder_)
-    : transport(transport_), progress(progress_), decoder(decoder_) {}
+TransportSeek::TransportSeek(Transport& transport_, ClipEnding& ending_, DecoderControl& decoder_)
+    : transport(transport_), ending(ending_), decoder(decoder_) {}
 
 bool TransportSeek::IsPlaying() const {
     return transport.IsPlaying();
@@ -17,7 +17,7 @@ std::int32_t TransportSeek::Position() {
 }
 
 void TransportSeek::RelativeSeek(std::int64_t raw) {
-    const std::int32_t target = ClampRelativeSeek(raw, transport.seekBar().maximum(), progress.ChomboMs());
+    const std::int32_t target = ClampRelativeSeek(raw, transport.seekBar().maximum(), ending.ChomboMs());
     const bool paused = transport.IsPaused();
     decoder.PlayerPause();
     decoder.setPosition(target);

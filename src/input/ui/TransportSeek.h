@@ -4,14 +4,14 @@
 #include "RemoteDispatch.h"
 
 class DecoderControl;
-class ProgressTimer;
+class ClipEnding;
 class Transport;
 
 // The player as the remote actions see it: the transport's state, the decoder's position, and
 // RelativeSeek, which moves the decoder and the seek bar together.
 class TransportSeek final : public RemotePlayer {
 public:
-    TransportSeek(Transport& transport, ProgressTimer& progress, DecoderControl& decoder);
+    TransportSeek(Transport& transport, ClipEnding& ending, DecoderControl& decoder);
 
     bool IsPlaying() const override;
     std::int32_t Position() override;
@@ -23,6 +23,6 @@ public:
 
 private:
     Transport& transport;
-    ProgressTimer& progress;
+    ClipEnding& ending;
     DecoderControl& decoder;
 };
