@@ -49,11 +49,23 @@ RenderThread::Work RenderThread::nextWork() {
 
 // A frame nobody takes holds mpv's video output up, so a hidden window still takes each one, unseen. A new
 // frame drawn is also the redraw a change of the window asked for.
+//
+// Where one clip follows another mpv sets its output up again and asks for a repaint or two of the picture
+// on the screen; each is a whole draw (about 20 ms with software GL at 1920 x 1080), and the next clip's
+// first picture would wait behind it. A repaint of a window that has not changed since its last picture
+// shows that same picture, so it is taken unseen.
 void RenderThread::run() {
+    QSize drawnPixels;
     for (Work work = nextWork(); !work.stop; work = nextWork()) {
-        const bool frame = work.update && renderer->frameWaiting();
-        if (frame || (work.redraw && work.shown))
-            renderer->draw(work.pixels, work.shown);
+        if (work.update && renderer->frameWaiting()) {
+            const bool unchanged = !work.redraw && work.shown && work.pixels == drawnPixels;
+            const bool seen = work.shown && !(unchanged && renderer->frameIsRepaint());
+            renderer->draw(work.pixels, seen);
+            drawnPixels = seen ? work.pixels : drawnPixels;
+        } else if (work.redraw && work.shown) {
+            renderer->draw(work.pixels, true);
+            drawnPixels = work.pixels;
+        }
     }
     renderer.reset(); // here, where its GL context belongs, and before the decoder lets mpv go
 }

@@ -80,6 +80,13 @@ bool VideoRenderer::frameWaiting() {
     return mpv_render_context_update(context.get()) & MPV_RENDER_UPDATE_FRAME;
 }
 
+bool VideoRenderer::frameIsRepaint() {
+    mpv_render_frame_info info{};
+    mpv_render_param query{MPV_RENDER_PARAM_NEXT_FRAME_INFO, &info};
+    return mpv_render_context_get_info(context.get(), query) >= 0 &&
+           (info.flags & MPV_RENDER_FRAME_INFO_REDRAW);
+}
+
 void VideoRenderer::draw(QSize pixels, bool shown) {
     if (!gl->makeCurrent(&window))
         return;

@@ -35,6 +35,8 @@ public:
 
     // After each update callback: whether mpv has a new frame (or a repaint) to be drawn.
     bool frameWaiting();
+    // Whether the frame waiting is a repaint of the picture last drawn rather than a new picture.
+    bool frameIsRepaint();
     // Draws mpv's current frame into the window's back buffer of the given size in device pixels, shows it
     // and tells mpv of the swap; or, with shown false (the window is hidden), takes the frame unseen.
     void draw(QSize pixels, bool shown);
