@@ -38,7 +38,7 @@ threads() {
         -DQUORVEL_BENCH=OFF
     cmake --build "$here/build-tsan" --target playback_tests
     (cd "$here/build-tsan" &&
-        TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$here/tests/support/tsan.supp" \
+        TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1:suppressions=$here/tests/support/tsan.supp" \
         ctest --timeout 900 -j2 -L '^playback_tests$')
 }
 

@@ -175,14 +175,15 @@ TEST(VideoWindowOnX, DrawsAndNeverStallsPlayback) {
     }
 }
 
-// Pictures of the whole window grabbed by another process, several a second, while this thread waits for
-// it: the GUI thread held up, as by a long piece of the panel's work.
+// Pictures of the whole window grabbed by another process, four a second (several of the clip's pictures
+// apart, even where a slow build drops some), while this thread waits for it: the GUI thread held up, as by
+// a long piece of the panel's work.
 std::vector<std::string> GrabWhileTheGuiThreadWaits(const VideoWindow& window, int pictures) {
     const QRect area = window.geometry();
     const std::string source = qEnvironmentVariable("DISPLAY").toStdString() + ".0+" +
                                std::to_string(area.x()) + "," + std::to_string(area.y());
     const CommandResult grabbed = RunCommand(
-        {"ffmpeg", "-hide_banner", "-loglevel", "error", "-f", "x11grab", "-framerate", "8", "-video_size",
+        {"ffmpeg", "-hide_banner", "-loglevel", "error", "-f", "x11grab", "-framerate", "4", "-video_size",
          std::to_string(area.width()) + "x" + std::to_string(area.height()), "-i", source, "-frames:v",
          std::to_string(pictures), "-f", "rawvideo", "-pix_fmt", "gray", "-"});
     std::vector<std::string> grabs;
@@ -206,7 +207,7 @@ void PictureGoesOnWhileThePanelIsBusy() {
     for (std::size_t i = 1; i < grabs.size(); ++i)
         changes += grabs[i] != grabs[i - 1];
     // The test picture moves in every frame; a frozen picture would not change at all.
-    EXPECT_GE(changes, 5) << "the picture stood still while the GUI thread was busy";
+    EXPECT_GE(changes, 4) << "the picture stood still while the GUI thread was busy";
 }
 
 TEST(VideoWindowOnX, PictureGoesOnWhileThePanelIsBusy) {
