@@ -100,6 +100,11 @@ double XServer::cpuSeconds() const {
     return (user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
+void XServer::serveThisProcess() const {
+    setenv("DISPLAY", name.c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+}
+
 void XServer::splitIntoComputerAndTv() const {
     const std::string xrandr = FindProgram("xrandr") + " -d " + name + " --setmonitor ";
     for (const char* monitor :

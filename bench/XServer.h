@@ -20,6 +20,8 @@ public:
     // the left and a 1920x1080 TV beside it (xrandr monitors, which Qt takes for screens). Throws when
     // xrandr fails.
     void splitIntoComputerAndTv() const;
+    // Makes this the display the Qt of this process opens, on Qt's X platform; before QApplication is made.
+    void serveThisProcess() const;
     // The server's own CPU time so far (user + system), from /proc: the drawing a client hands over to
     // the server (images put on the screen) is paid there, not in the client.
     double cpuSeconds() const;

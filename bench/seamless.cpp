@@ -242,8 +242,7 @@ int main(int argc, char** argv) {
         const Clips clips = MakeClips(scratch);
         XServer x("3200x1080x24");
         x.splitIntoComputerAndTv();
-        setenv("DISPLAY", x.display().c_str(), 1);
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
+        x.serveThisProcess();
         int qtArgc = 1;
         char* qtArgv[] = {argv[0], nullptr};
         QApplication app(qtArgc, qtArgv);

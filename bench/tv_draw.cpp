@@ -283,8 +283,7 @@ int main(int argc, char** argv) {
         const Clips clips = MakeClips(scratch);
         XServer x("3200x1080x24");
         x.splitIntoComputerAndTv();
-        setenv("DISPLAY", x.display().c_str(), 1);
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
+        x.serveThisProcess();
         setenv("XDG_RUNTIME_DIR", scratch.path().c_str(), 0);
         int qtArgc = 1;
         char* qtArgv[] = {argv[0], nullptr};
