@@ -64,8 +64,6 @@ void LogSkipped(const std::vector<SkippedArgument>& skipped) {
 // opens and runs.
 void TForm1::FormCreate() {
     on([this] {
-        parts.player.progress
-            .start(); // Timer1 runs from the window's creation; it acts only while a clip plays
         parts.settings.LoadIni();
         parts.remote.ProbePad();
         placeWindow();

@@ -103,6 +103,26 @@ TEST(RemotePad, ProbedAtStartThenPolledByTimer2UntilClose) {
     EXPECT_FALSE(rig.form->remoteInput().Timer2.isActive());
 }
 
+// With no pad found at start, and nothing playing, neither tick runs: each would change nothing, and an idle
+// panel should not wake for them. A clip started later brings Timer1 back; the pad stays unpolled.
+TEST(RemotePad, NoPadAtStartAndNothingPlayingLeaveBothTicksStill) {
+    Form1Rig rig;
+    rig.prog.write("Quorvel.ini", "[List]\nRANDOM=0\n");
+    rig.start();
+    EXPECT_EQ(rig.pad.queries, 1) << "the probe";
+    EXPECT_FALSE(rig.form->remoteInput().gamePad().PadPresent);
+    EXPECT_FALSE(rig.form->remoteInput().Timer2.isActive());
+    EXPECT_FALSE(rig.form->progressTimer().running());
+
+    rig.pad.steady = JoyInfo{31000, 34000, 0}; // plugged in after the start: never acts, as before
+    rig.form->playlist().append("/clips/a.mpg");
+    rig.form->playlist().select(0);
+    rig.form->transport().BtPlayClick();
+    EXPECT_TRUE(rig.form->progressTimer().running());
+    EXPECT_FALSE(rig.form->remoteInput().Timer2.isActive());
+    EXPECT_EQ(rig.pad.queries, 1);
+}
+
 TEST(RemotePad, NoJoystickNoPad) {
     DecoderDouble decoder;
     ScriptedDialogs dialogs;

@@ -10,7 +10,14 @@ RemoteInput::RemoteInput(QWidget& panel, Transport& transport, ClipEnding& endin
       keys(panel, [this](std::uint16_t key) { guard([this, key] { FormKeyDown(key); }); }) {
     Timer2.setInterval(100);
     QObject::connect(&Timer2, &QTimer::timeout, [this] { Timer2Timer(); });
-    Timer2.start();
+}
+
+// Polled only where a pad was found: without one a tick changes nothing, and the idle panel need not wake
+// ten times a second for it.
+void RemoteInput::ProbePad() {
+    pad.Probe();
+    if (pad.PadPresent)
+        Timer2.start();
 }
 
 void RemoteInput::Timer2Timer() {

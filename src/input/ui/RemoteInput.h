@@ -18,7 +18,8 @@ class QWidget;
 class Transport;
 
 // Remote operation of the panel: the bindings in force, the action handlers the window binds, FormKeyDown
-// for every key-down the panel gets, and the game pad polled by Timer2 every 100 ms from creation on.
+// for every key-down the panel gets, and the game pad, when the probe at start found one, polled by Timer2
+// every 100 ms from then on.
 class RemoteInput {
 public:
     // Runs one event's handler so that whatever it throws is reported and goes no further.
@@ -33,8 +34,8 @@ public:
     ActionHandlers handlers; // bound by the window
     QTimer Timer2;
 
-    // FormCreate's probe of the pad.
-    void ProbePad() { pad.Probe(); }
+    // FormCreate's probe of the pad; Timer2 polls from then on if it found one.
+    void ProbePad();
     void FormKeyDown(std::uint16_t key) { dispatch.FormKeyDown(key); }
     // A tick that comes while the last tick's failure is still being reported (its error box runs the event
     // loop) is skipped, so a held input whose action fails does not stack up boxes.
