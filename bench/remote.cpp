@@ -12,6 +12,7 @@
 #include "ProcessTimer.h"
 #include "RandomSource.h"
 #include "TForm1.h"
+#include "XServer.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -19,15 +20,20 @@
 #include <QWindow>
 #include <algorithm>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -73,6 +79,47 @@ Idle RunIdle(const TempDir& folder, bool withPad, int seconds) {
     return idle;
 }
 
+// Voluntary context switches of every thread of a process so far: each is a sleep it was woken from.
+long Wakeups(pid_t pid) {
+    long sum = 0;
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    for (const auto& task : fs::directory_iterator(tasks)) {
+        std::ifstream status(task.path() / "status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+                sum += std::atol(line.c_str() + line.find(':') + 1);
+    }
+    return sum;
+}
+
+// mpv's own idle window on an X server of its own, measured as the probe measures itself: from a few seconds
+// after its start, for as long. mpv is the floor an idle player window can reach.
+double MpvIdleWakeupsPerSecond(int seconds) {
+    const XServer x("1280x1024x24");
+    const std::string display = "DISPLAY=" + x.display();
+    char* const argv[] = {const_cast<char*>("mpv"),       const_cast<char*>("--no-config"),
+                          const_cast<char*>("--idle"),    const_cast<char*>("--force-window"),
+                          const_cast<char*>("--ao=null"), nullptr};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::putenv(const_cast<char*>(display.c_str()));
+        const int quiet = ::open("/dev/null", O_WRONLY);
+        ::dup2(quiet, STDOUT_FILENO);
+        ::dup2(quiet, STDERR_FILENO);
+        ::execvp("mpv", argv);
+        ::_exit(127);
+    }
+    if (pid < 0)
+        throw std::runtime_error("mpv could not start");
+    std::this_thread::sleep_for(std::chrono::seconds(5)); // its window up and settled
+    const long before = Wakeups(pid);
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    const long after = Wakeups(pid);
+    ::kill(pid, SIGTERM);
+    ::waitpid(pid, nullptr, 0);
+    return static_cast<double>(after - before) / seconds;
+}
+
 // A run that something outside ended early (a signal closes the panel as its close box would) is run again
 // once rather than counted as no cost at all.
 Idle RunIdleOrAgain(const TempDir& folder, bool withPad, int seconds) {
@@ -90,11 +137,13 @@ void IdleSection(const Options& o) {
         "      from the moment it shows; the pad is a virtual one SDL makes in the program's process\n",
         o.seconds);
     TempDir folder;
-    std::vector<double> pad, none;
+    std::vector<double> pad, none, noneWakeups, mpvWakeups;
     for (int round = 1; round <= o.rounds; ++round) {
         for (const bool withPad : {true, false}) {
             const Idle r = RunIdleOrAgain(folder, withPad, o.seconds);
             (withPad ? pad : none).push_back(r.cpuSeconds);
+            if (!withPad)
+                noneWakeups.push_back(static_cast<double>(r.wakeups) / o.seconds);
             std::printf(
                 "  %-10s run %d  cpu %7.1f ms  %.3f %% of a core  wakeups %5ld (%.1f/s)  pad present %s\n",
                 withPad ? "pad" : "no pad", round, r.cpuSeconds * 1e3, 100 * r.cpuSeconds / o.seconds,
@@ -103,11 +152,17 @@ void IdleSection(const Options& o) {
             if (withPad && !r.padPresent)
                 throw std::runtime_error("the program did not find the virtual pad");
         }
+        mpvWakeups.push_back(MpvIdleWakeupsPerSecond(o.seconds));
+        std::printf("  %-10s run %d  wakeups %.1f/s (mpv --idle --force-window, on an Xvfb of its own)\n",
+                    "mpv", round, mpvWakeups.back());
+        std::fflush(stdout);
     }
     const double withPad = Median(pad), without = Median(none);
     std::printf("  median: pad %.1f ms (%.3f %%), no pad %.1f ms (%.3f %%)\n", withPad * 1e3,
                 100 * withPad / o.seconds, without * 1e3, 100 * without / o.seconds);
-    std::printf("  ratio pad / no pad: %.2f (goal <= 1.5)\n\n", without > 0 ? withPad / without : 0.0);
+    std::printf("  ratio pad / no pad: %.2f\n", without > 0 ? withPad / without : 0.0);
+    std::printf("  wakeups a second, median: no pad %.2f, mpv's idle window %.2f (goal: no pad <= 2)\n\n",
+                Median(noneWakeups), Median(mpvWakeups));
     std::fflush(stdout);
 }
 
