@@ -104,7 +104,7 @@ void MpvFollowing::drop() {
     following.reset();
     nextFile.reset();
     cut.reset();
-    endSwitch();
+    switching = false;
     told.reset();
     heldEnd.reset();
 }
@@ -194,10 +194,6 @@ std::optional<MpvFollowing::NextFile> MpvFollowing::takeOverNext(std::int64_t st
     return next;
 }
 
-void MpvFollowing::endSwitch() {
-    switching = false;
-}
-
 // After each event: a clip that reached its cut with nothing to follow in mpv, a clip that followed and is
 // loaded (or failed), are told to the panel.
 void MpvFollowing::noticeEnds() {
@@ -205,12 +201,12 @@ void MpvFollowing::noticeEnds() {
         return;
     const PlayingClip clip = playing();
     if (switching && clip.stage == Stage::Failed) {
-        endSwitch();
+        switching = false;
         tell(EndEvent::CutReached); // the panel's own start of the clip reports why
         return;
     }
     if (switching && clip.stage == Stage::Loaded && clip.durationReported) {
-        endSwitch();
+        switching = false;
         tell(EndEvent::FollowingStarted);
         return;
     }

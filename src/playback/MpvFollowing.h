@@ -95,7 +95,6 @@ private:
     void prepareNext(const std::string& path);
     bool nextReady() const;
     RunTimeline::Load followingLoad();
-    void endSwitch();
     enum class EndEvent { CutReached, FollowingStarted };
     void tell(EndEvent what);
 
