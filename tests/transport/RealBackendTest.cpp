@@ -194,10 +194,11 @@ TEST_F(RealBackend, RunsFoundAfterTheStartCarryTheClipOnWhereItIs) {
 }
 
 // An elementary stream longer than PlayerRun waits for: the bar first spans the estimate, then the length
-// the scan finds. Two 4 s clips with half a gigabyte of zeros between them.
+// the scan finds. Two 4 s clips with 2 GiB of zeros between them: a scan of them takes longer than any
+// load, also on a busy machine, where half a gigabyte was sometimes scanned before the load had returned.
 TEST_F(RealBackendShortScanWait, ElementaryStreamBarFollowsTheScannedLength) {
     const std::string es = ReadBytes(ClipPath("es.m2v"));
-    playPath(WriteSparseFile(folder.file("long.m2v"), es, std::int64_t{1} << 29, es));
+    playPath(WriteSparseFile(folder.file("long.m2v"), es, std::int64_t{1} << 31, es));
     ASSERT_TRUE(transport.IsPlaying());
     EXPECT_NE(w.SeekBar.maximum(), 8000) << "the estimate first";
     EXPECT_TRUE(PumpUntil([&] { return w.SeekBar.maximum() == 8000; }, 60000)) << w.SeekBar.maximum();
