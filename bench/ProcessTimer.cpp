@@ -30,6 +30,12 @@ double Seconds(const timeval& t) {
         ::dup2(null, 1);
         ::dup2(null, 2);
     }
+    if (!options.errorFile.empty()) {
+        const int file = ::open(options.errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (file < 0)
+            ::_exit(125);
+        ::dup2(file, 2);
+    }
     std::vector<char*> args;
     for (const auto& a : argv)
         args.push_back(const_cast<char*>(a.c_str()));

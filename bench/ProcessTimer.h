@@ -28,6 +28,7 @@ struct RunOptions {
     std::string currentFolder;
     bool waitReady = true; // false: a program that knows nothing of the ready pipe (mpv); ready = exit
     bool quiet = false;    // standard output and error to /dev/null
+    std::string errorFile; // standard error to this file instead (made or emptied)
     bool requireExitZero = true;
 };
 

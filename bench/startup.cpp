@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Start-up of the panel next to a bare Qt window, and taking 20,000 command-line files next to stat() of
-// the same files. Prints medians and ratios.
+// Start-up of the panel next to a program that only loads libmpv and a bare Qt window, with the share of
+// each of the panel's steps; then taking 20,000 command-line files next to stat() of the same files. Prints
+// medians and ratios.
 #include "BenchSupport.h"
 #include "ProcessTimer.h"
 
@@ -8,6 +9,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <regex>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +20,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int Runs = 7;
+constexpr int StartRounds = 15;
 constexpr int ManyFiles = 20000;
 
 // A program folder holding the probe and a decoder.conf with the outputs off.
@@ -53,6 +57,78 @@ double medianReady(const std::vector<std::string>& argv, const std::map<std::str
     return Median(t);
 }
 
+// The panel's own account of its start-up (quorvel.startup), as (step, milliseconds since main began).
+using Steps = std::vector<std::pair<std::string, double>>;
+
+Steps readSteps(const std::string& log) {
+    std::ifstream in(log);
+    static const std::regex line(R"(quorvel\.startup: (.+) at ([0-9.]+) ms)");
+    Steps steps;
+    std::smatch m;
+    for (std::string text; std::getline(in, text);)
+        if (std::regex_search(text, m, line))
+            steps.emplace_back(m[1].str(), std::stod(m[2].str()));
+    return steps;
+}
+
+struct StartSides {
+    std::vector<double> bare, libmpv, panel;
+    std::vector<std::string> stepOrder;
+    std::map<std::string, std::vector<double>> stepMs;
+};
+
+// The three programs in turn, round after round, so a busy moment slows all three alike. Each step's time
+// is from the step before it; what comes before main (exec, the libraries loaded and bound) and after the
+// last step (the ready signal) is the rest of the time to ready.
+StartSides startSides(const std::string& probe, const std::map<std::string, std::string>& env,
+                      const std::string& log) {
+    RunOptions plain;
+    plain.env = env;
+    plain.requireExitZero = false;
+    RunOptions traced = plain;
+    traced.env["QT_LOGGING_RULES"] = "quorvel.startup.debug=true";
+    traced.errorFile = log;
+    StartSides s;
+    const std::string loading = "exec, libraries loaded and bound, to main";
+    for (int round = -1; round < StartRounds; ++round) { // round -1 warms the page cache
+        const double bare = RunProcess({BENCH_BARE_WINDOW}, plain).readySeconds;
+        const double libmpv = RunProcess({BENCH_LIBMPV_FLOOR}, plain).readySeconds;
+        const double panel = RunProcess({probe}, traced).readySeconds;
+        const Steps steps = readSteps(log);
+        if (round < 0)
+            continue;
+        s.bare.push_back(bare);
+        s.libmpv.push_back(libmpv);
+        s.panel.push_back(panel);
+        double before = 0;
+        for (const auto& [name, at] : steps) {
+            if (!s.stepMs.contains(name))
+                s.stepOrder.push_back(name);
+            s.stepMs[name].push_back(at - before);
+            before = at;
+        }
+        if (!s.stepMs.contains(loading))
+            s.stepOrder.insert(s.stepOrder.begin(), loading);
+        s.stepMs[loading].push_back(panel * 1e3 - before);
+    }
+    return s;
+}
+
+void printStart(const StartSides& s) {
+    const double bare = Median(s.bare), libmpv = Median(s.libmpv), panel = Median(s.panel);
+    std::printf("start-up to window shown (medians of %d interleaved rounds, offscreen)\n", StartRounds);
+    std::printf("  bare Qt window         %8.1f ms\n", bare * 1e3);
+    std::printf("  libmpv loaded, no more %8.1f ms\n", libmpv * 1e3);
+    std::printf("  Quorvel panel          %8.1f ms   ratio %.2f to libmpv loaded (goal <= 1.30), %.2f to the "
+                "bare window\n",
+                panel * 1e3, panel / libmpv, panel / bare);
+    std::printf("  the panel's steps (median of each; the shares need not add up to 100%%):\n");
+    for (const std::string& name : s.stepOrder) {
+        const double ms = Median(s.stepMs.at(name));
+        std::printf("    %6.2f ms %5.1f%%  %s\n", ms, 100 * ms / (panel * 1e3), name.c_str());
+    }
+}
+
 double statSeconds(const std::string& folder, const std::vector<std::string>& names) {
     std::vector<double> t;
     for (int r = 0; r < Runs; ++r) {
@@ -78,14 +154,7 @@ int main() {
     const std::vector<std::string> names = clipNames(f, ManyFiles);
     const std::string clips = f.file("clips");
 
-    const double bare = medianReady({BENCH_BARE_WINDOW}, env);
-    const double libmpv = medianReady({BENCH_LIBMPV_FLOOR}, env);
-    const double panel = medianReady({probe}, env);
-    std::printf("start-up to window shown (median of %d, offscreen)\n", Runs);
-    std::printf("  bare Qt window        %8.1f ms\n", bare * 1e3);
-    std::printf("  libmpv loaded, no more%8.1f ms\n", libmpv * 1e3);
-    std::printf("  Quorvel panel         %8.1f ms   ratio %.2f to the bare window, %.2f to libmpv loaded\n",
-                panel * 1e3, panel / bare, panel / libmpv);
+    printStart(startSides(probe, env, f.file("startup.log")));
 
     std::vector<std::string> one{probe, names[0]};
     std::vector<std::string> many{probe};

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Program.h"
 
+#include "AfterFirstPaint.h"
 #include "AlsaMixer.h"
 #include "CommandLine.h"
 #include "DesktopIdentity.h"
@@ -11,11 +12,13 @@
 #include "MprisPanel.h"
 #include "MprisService.h"
 #include "MpvDecoder.h"
+#include "MpvDecoderStarting.h"
 #include "QtFileDialogs.h"
 #include "RandomSource.h"
 #include "SdlJoystick.h"
 #include "SignalClose.h"
 #include "SingleInstance.h"
+#include "StartupSteps.h"
 #include "TForm1.h"
 #include "Usage.h"
 
@@ -68,9 +71,11 @@ int RunProgram(int argc, char** argv, const std::function<void()>& onShown, File
 
     SignalClose::InstallHandlers();
     InstallLogFormat();
+    StartupStep("started");
     SingleInstance instance;
     if (!instance.acquired())
         return 0;
+    StartupStep("single-instance lock taken");
 
     // Qt sees no argument but the program's name: every other one is ours, and a file is never taken for
     // one of Qt's options.
@@ -86,16 +91,24 @@ int RunProgram(int argc, char** argv, const std::function<void()>& onShown, File
     QApplication::setQuitOnLastWindowClosed(false);
     std::setlocale(LC_NUMERIC, "C"); // libmpv parses numbers in the C locale
     const ProgramFiles files = LocateProgramFiles(layout);
+    StartupStep("Qt started");
 
     MessageBoxReporter errors(nullptr);
-    MpvDecoder* mpv = nullptr;
+    // libmpv comes up on a thread of its own while the panel is built.
+    MpvDecoderStarting* mpv = nullptr;
     const DecoderFactory makeMpv = [&mpv](const std::string& folder) {
-        auto made = std::make_unique<MpvDecoder>(folder);
+        auto made = std::make_unique<MpvDecoderStarting>(folder);
         mpv = made.get();
         return made;
     };
-    // Keys pressed in the video window reach the panel's key handling.
-    const auto keysToPanel = [&mpv](QWidget& panel) { mpv->setKeyTarget(&panel); };
+    // Keys pressed in the video window reach the panel's key handling. By now start-up has waited for
+    // libmpv; one that never came up ends the program here.
+    const auto keysToPanel = [&mpv](QWidget& panel) {
+        MpvDecoder* decoder = mpv->decoder();
+        if (!decoder)
+            throw DecoderUnavailable(mpv->failure());
+        decoder->setKeyTarget(&panel);
+    };
     return RunPanel(makeMpv, std::make_shared<AlsaMixer>(), errors, files, line.files, onShown, keysToPanel);
 }
 
@@ -109,6 +122,7 @@ int RunPanel(const DecoderFactory& makeDecoder, std::shared_ptr<Mixer> mixer, Er
         errors.report(e.what());
         return 1;
     }
+    StartupStep("decoder begun");
 
     // A signal may come while start-up still runs, even while it shows an error box: the box goes, the
     // rest of start-up reports on standard error, and the program closes as soon as the panel exists.
@@ -128,12 +142,18 @@ int RunPanel(const DecoderFactory& makeDecoder, std::shared_ptr<Mixer> mixer, Er
     ClockRandom random;
     QtFileDialogs dialogs(nullptr);
     SdlJoystick pad;
+    StartupStep("game pad support up");
     TForm1 form({*decoder, dialogs, random, reporter, mixer, files.folder, files.settingsFile, arguments,
                  CurrentFolder(), SingleInstance::LockFolder(), &pad});
-    // The options dialog comes after the panel and reads the settings after it.
-    form.CreateForm2();
-    if (onPanel)
-        onPanel(form);
+    StartupStep("panel made, first clip started or list loaded");
+    if (onPanel) {
+        try {
+            onPanel(form);
+        } catch (const DecoderUnavailable& e) {
+            reporter.report(e.what());
+            return 1;
+        }
+    }
     if (signalled) {
         form.closeFromSignal();
         return 0;
@@ -141,9 +161,20 @@ int RunPanel(const DecoderFactory& makeDecoder, std::shared_ptr<Mixer> mixer, Er
     panel = &form;
     MprisPanel remote({form.transport(), form.playlist(), form.playlistPanel(), *form.controls().Volume,
                        *decoder, form, reporter});
-    MprisService onSessionBus(remote);
     form.show();
+    StartupStep("panel shown");
     if (onShown)
         QTimer::singleShot(0, &form, onShown);
+
+    // Neither is needed to see the panel: the options dialog (it comes after the panel and reads the
+    // settings after it; a click on btOption before this makes it then) and the session bus (a remote
+    // control finds the player a moment later).
+    std::unique_ptr<MprisService> onSessionBus;
+    const AfterFirstPaint afterPanelDrawn(form, [&] {
+        form.CreateForm2();
+        StartupStep("options dialog made");
+        onSessionBus = std::make_unique<MprisService>(remote);
+        StartupStep("on the session bus");
+    });
     return QApplication::exec();
 }

@@ -5,6 +5,7 @@
 #include "Intake.h"
 #include "Log.h"
 #include "PlaylistPanel.h"
+#include "StartupSteps.h"
 #include "TForm2.h"
 #include "WindowPlacement.h"
 
@@ -28,14 +29,14 @@ TForm1::TForm1(Form1Services s)
 TForm1::~TForm1() = default;
 
 TForm2& TForm1::CreateForm2() {
-    Form2 = std::make_unique<TForm2>(this, services.errors, services.settingsFile,
-                                     [this] { parts.settings.LoadIni(); });
+    if (!Form2)
+        Form2 = std::make_unique<TForm2>(this, services.errors, services.settingsFile,
+                                         [this] { parts.settings.LoadIni(); });
     return *Form2;
 }
 
 void TForm1::btOptionClick() {
-    if (Form2)
-        Form2->showModal();
+    CreateForm2().showModal();
 }
 
 namespace {
@@ -63,12 +64,16 @@ void LogSkipped(const std::vector<SkippedArgument>& skipped) {
 // Start-up, in its fixed order. A failure is reported and skips the remaining steps; the window still
 // opens and runs.
 void TForm1::FormCreate() {
+    StartupStep("panel built");
     on([this] {
         parts.settings.LoadIni();
         parts.remote.ProbePad();
+        StartupStep("settings read, game pad probed");
         placeWindow();
         parts.lineMute.invertForRun(parts.settings.current().MuteLineIndex);
+        StartupStep("mixer line set");
         services.decoder.DeviceStartUp();
+        StartupStep("decoder started");
         parts.sound.ShowDecoderSound();
         parts.player.transport.ShowAutoRepeat();
         parts.player.transport.DeriveListPlayMode();

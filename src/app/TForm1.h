@@ -26,8 +26,8 @@ public:
     // Shows the options dialog modally; returns when it closes.
     void btOptionClick();
 
-    // Makes the hidden options dialog, as the program does right after the panel; until then btOption does
-    // nothing.
+    // The hidden options dialog, made on the first call: the program makes it once the panel has been
+    // drawn, or at the first click on btOption should that come sooner.
     TForm2& CreateForm2();
 
     // A close asked for by SIGTERM, SIGINT or SIGHUP: the same sequence as the close box, with its errors

@@ -13,6 +13,7 @@ Q_LOGGING_CATEGORY(lcPanel, "quorvel.panel", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcInput, "quorvel.input", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcAudio, "quorvel.audio", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcDesktop, "quorvel.desktop", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcStartup, "quorvel.startup", QtWarningMsg)
 
 void InstallLogFormat() {
     qSetMessagePattern(QStringLiteral("Quorvel: %{if-category}%{category}: %{endif}%{message}"));

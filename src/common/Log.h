@@ -14,6 +14,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcPanel)    // quorvel.panel: the panel's handlers
 Q_DECLARE_LOGGING_CATEGORY(lcInput)    // quorvel.input: keys and the game pad
 Q_DECLARE_LOGGING_CATEGORY(lcAudio)    // quorvel.audio: the system mixer, libasound's own messages
 Q_DECLARE_LOGGING_CATEGORY(lcDesktop)  // quorvel.desktop: the remote control on the session bus (MPRIS)
+Q_DECLARE_LOGGING_CATEGORY(lcStartup)  // quorvel.startup: how long each step of start-up took
 
 // "Quorvel: <category>: <message>" on standard error, so a user can tell our lines from other programs'.
 void InstallLogFormat();

@@ -5,6 +5,7 @@
 #include "DecoderConf.h"
 #include "Deinterlace.h"
 #include "Log.h"
+#include "MpvCore.h"
 #include "MpvNames.h"
 #include "VideoWindow.h"
 
@@ -13,60 +14,12 @@
 
 using namespace mpvname;
 
-namespace {
-
-struct FixedOption {
-    const char* name;
-    const char* value;
-    bool required; // the built-in scripts' switches exist only in builds with Lua
-};
-
-// Never the user's mpv configuration, scripts, key bindings or saved positions; no network or URL handling;
-// the clip stays loaded at its end (keep-open, without pausing there) so the position stays at the end.
-constexpr FixedOption kFixedOptions[] = {
-    {"config", "no", true},
-    {"load-scripts", "no", true},
-    {"osc", "no", false},
-    {"ytdl", "no", false},
-    {"load-stats-overlay", "no", false},
-    {"load-osd-console", "no", false},
-    {"load-auto-profiles", "no", false},
-    {"input-default-bindings", "no", true},
-    {"input-vo-keyboard", "no", true},
-    {"terminal", "no", true},
-    {"resume-playback", "no", true},
-    {"save-position-on-quit", "no", true},
-    {"idle", "yes", true},
-    {"keep-open", "yes", true},
-    {"keep-open-pause", "no", true},
-    {"force-window", "no", true},
-    {kVo, kNullOutput, true}, // until DeviceStartUp knows whether there is a screen
-    // Only libavformat's demuxers: not mpv's playlist, EDL or CUE readers, which open further files.
-    {"demuxer", "lavf", true},
-    {"demuxer-lavf-o", "protocol_whitelist=file", true},
-    {"load-unsafe-playlists", "no", true},
-    {"access-references", "no", true},
-    {"sub-auto", "no", true},
-    {"audio-file-auto", "no", true},
-    // An exact seek in a program stream starts decoding at the first keyframe the demuxer finds after its
-    // seek point, up to a GOP late; starting a second earlier covers GOPs of up to about a second.
-    {"hr-seek-demuxer-offset", "1.0", true},
-    // The clip prepared to follow is opened while the one before plays out, so its first picture comes on
-    // time; the sound of the two joins without a new start of the output.
-    {"prefetch-playlist", "yes", true},
-    {"gapless-audio", "weak", true},
-};
-
-} // namespace
-
 MpvDecoder::MpvDecoder(std::string folder, std::chrono::milliseconds waitForScan)
-    : programFolder(std::move(folder)), scanWait(waitForScan), pump(std::make_unique<QObject>()) {
-    handle.reset(mpv_create());
-    if (!handle)
-        throw DecoderUnavailable("libmpv could not be created");
-    setFixedOptions();
-    if (const int error = mpv_initialize(handle.get()); error < 0)
-        throw DecoderUnavailable(std::string("libmpv could not be initialised: ") + mpv_error_string(error));
+    : MpvDecoder(std::move(folder), MakeMpvCore(), waitForScan) {}
+
+MpvDecoder::MpvDecoder(std::string folder, MpvHandle core, std::chrono::milliseconds waitForScan)
+    : programFolder(std::move(folder)), scanWait(waitForScan), handle(std::move(core)),
+      pump(std::make_unique<QObject>()) {
     timeline.registerWith(handle.get());
     // mpv's own warnings and errors reach our log, so a clip that fails says why on standard error too.
     mpv_request_log_messages(handle.get(), "warn");
@@ -77,15 +30,6 @@ MpvDecoder::MpvDecoder(std::string folder, std::chrono::milliseconds waitForScan
 
 MpvDecoder::~MpvDecoder() {
     DeviceShutDown();
-}
-
-void MpvDecoder::setFixedOptions() {
-    for (const FixedOption& option : kFixedOptions) {
-        const int error = mpv_set_option_string(handle.get(), option.name, option.value);
-        if (error < 0 && (option.required || error != MPV_ERROR_OPTION_NOT_FOUND))
-            throw DecoderUnavailable(std::string("libmpv refuses the option ") + option.name + "=" +
-                                     option.value + ": " + mpv_error_string(error));
-    }
 }
 
 mpv_handle* MpvDecoder::requireHandle() const {

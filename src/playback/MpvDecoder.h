@@ -39,6 +39,9 @@ public:
     // that the length is an estimate until the scan has it.
     explicit MpvDecoder(std::string programFolder,
                         std::chrono::milliseconds scanWait = std::chrono::milliseconds(1000));
+    // The same on a core MakeMpvCore made (on whichever thread).
+    MpvDecoder(std::string programFolder, MpvHandle core,
+               std::chrono::milliseconds scanWait = std::chrono::milliseconds(1000));
     ~MpvDecoder() override;
     MpvDecoder(const MpvDecoder&) = delete;
     MpvDecoder& operator=(const MpvDecoder&) = delete;
@@ -83,7 +86,6 @@ private:
 
     // Bringing mpv up and down, decoder.conf, the window (MpvDecoder.cpp); the volume and mute that outlive
     // a run (MpvDecoderSound.cpp).
-    void setFixedOptions();
     void applyDecoderConf();
     void setUpDeinterlacing(Deinterlace mode);
     void setUpVideo(bool voNull, const std::string& tvScreen);

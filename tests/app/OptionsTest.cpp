@@ -130,4 +130,21 @@ TEST(Options, DialogReadsTheSettingsAtStartAndReportsThroughThePanel) {
               std::vector<std::string>{rig.ini() + " に書き込めません (not a regular file)."});
 }
 
+// The program makes the dialog once the panel has been drawn; a click on btOption that comes first makes it
+// then and shows it, and that dialog is the one kept.
+TEST(Options, BtOptionBeforeTheDialogWasMadeMakesItAndShowsIt) {
+    Form1Rig rig;
+    rig.start();
+    rig.form->show();
+    QWidget* shown = nullptr;
+    QTimer::singleShot(0, rig.form.get(), [&shown] {
+        shown = QApplication::activeModalWidget();
+        if (shown)
+            shown->close();
+    });
+    rig.form->controls().btOption->click();
+    ASSERT_NE(shown, nullptr) << "btOption showed no dialog";
+    EXPECT_EQ(shown, &rig.form->CreateForm2());
+}
+
 } // namespace

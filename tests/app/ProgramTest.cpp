@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Program.h"
 #include "DecoderControl.h"
+#include "DecoderDouble.h"
 #include "Doubles.h"
 #include "MessageBoxReporter.h"
 #include "MixerDouble.h"
+#include "ScopedEnv.h"
+#include "TempDir.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -25,6 +28,31 @@ TEST(Program, DecoderThatCannotComeUpIsReportedAndEndsTheProgramWithFailure) {
     EXPECT_FALSE(shown);
     EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty() ||
                 std::none_of(QApplication::topLevelWidgets().begin(), QApplication::topLevelWidgets().end(),
+                             [](QWidget* w) { return w->isVisible(); }));
+}
+
+// The decoder came up on a thread of its own and failed there: start-up ran on a decoder that does nothing,
+// and the failure, told once the panel exists, ends the program the same way, the panel never shown and the
+// mixer line set back.
+TEST(Program, DecoderThatFailedOnItsThreadIsReportedOnceAndEndsTheProgramWithFailure) {
+    CapturingReporter errors;
+    bool shown = false;
+    const DecoderFactory idle = [](const std::string&) -> std::unique_ptr<DecoderControl> {
+        return std::make_unique<DecoderDouble>();
+    };
+    const auto failed = [](QWidget&) { throw DecoderUnavailable("libmpv could not be initialised"); };
+    auto mixer = std::make_shared<MixerDouble>();
+    TempDir prog, runtime;
+    const ScopedEnv runtimeFolder("XDG_RUNTIME_DIR", runtime.path());
+    prog.write("Quorvel.ini", "[Mute]\r\nID=0\r\n");
+    ProgramFiles files{prog.path() + "/", prog.file("Quorvel.ini")};
+    EXPECT_EQ(RunPanel(
+                  idle, mixer, errors, files, {}, [&] { shown = true; }, failed),
+              1);
+    EXPECT_EQ(errors.shown, std::vector<std::string>{"libmpv could not be initialised."});
+    EXPECT_FALSE(shown);
+    EXPECT_FALSE(mixer->muted("Master"));
+    EXPECT_TRUE(std::none_of(QApplication::topLevelWidgets().begin(), QApplication::topLevelWidgets().end(),
                              [](QWidget* w) { return w->isVisible(); }));
 }
 

@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "MpvDecoderStarting.h"
+#include "Clips.h"
+#include "MpvDecoder.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+
+struct StartingRig {
+    StartingRig() {
+        folder.write("decoder.conf", "vo=null\nao=null\n");
+        folder.write("decoder.state", "volume=30\nmute=yes\n");
+    }
+    TempDir folder;
+    std::thread::id coreThread;
+};
+
+// mpv's core is made away from the caller's thread; the first call waits for it and the decoder made on it
+// plays, with the state it kept.
+TEST(MpvDecoderStarting, MakesTheCoreOnAThreadOfItsOwnThenPlaysOnIt) {
+    StartingRig rig;
+    MpvDecoderStarting starting(rig.folder.path() + "/", [&rig] {
+        rig.coreThread = std::this_thread::get_id();
+        return MakeMpvCore();
+    });
+    starting.DeviceStartUp();
+    EXPECT_NE(rig.coreThread, std::this_thread::get_id());
+    ASSERT_NE(starting.decoder(), nullptr);
+    EXPECT_EQ(starting.failure(), "");
+    EXPECT_EQ(starting.DeviceGetVolume(), 30);
+    EXPECT_EQ(starting.DeviceGetMute(), -1);
+    starting.setInputFileName(ClipPath("long.mpg"));
+    starting.PlayerRun();
+    EXPECT_GT(starting.Duration(), 0);
+    EXPECT_EQ(starting.decoder()->InputFileName(), ClipPath("long.mpg"));
+}
+
+// A core that cannot come up leaves a decoder that does nothing and fails nothing further, and says why
+// once asked: the program reports it then, once.
+TEST(MpvDecoderStarting, ACoreThatFailsLeavesAnIdleDecoderAndItsReason) {
+    StartingRig rig;
+    MpvDecoderStarting starting(rig.folder.path() + "/", []() -> MpvHandle {
+        throw DecoderUnavailable("libmpv could not be created");
+    });
+    EXPECT_NO_THROW({
+        starting.DeviceStartUp();
+        starting.setVideoOutputDevice(VideoOutput::Television);
+        starting.setInputFileName(ClipPath("long.mpg"));
+        starting.PlayerRun();
+        starting.PlayerStop();
+        starting.DeviceShutDown();
+    });
+    EXPECT_EQ(starting.Duration(), 0);
+    EXPECT_EQ(starting.DeviceGetVolume(), 0);
+    EXPECT_EQ(starting.decoder(), nullptr);
+    EXPECT_EQ(starting.failure(), "libmpv could not be created");
+}
+
+} // namespace
