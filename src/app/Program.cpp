@@ -28,6 +28,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -76,6 +77,10 @@ int RunProgram(int argc, char** argv, const std::function<void()>& onShown, File
     if (!instance.acquired())
         return 0;
     StartupStep("single-instance lock taken");
+    // SDL's joystick support takes milliseconds to come up; it does so on a thread of its own while Qt
+    // starts. The pad is only ever read on the GUI thread.
+    std::future<std::unique_ptr<SdlJoystick>> padStarting =
+        std::async(std::launch::async, [] { return std::make_unique<SdlJoystick>(); });
 
     // Qt sees no argument but the program's name: every other one is ours, and a file is never taken for
     // one of Qt's options.
@@ -109,12 +114,15 @@ int RunProgram(int argc, char** argv, const std::function<void()>& onShown, File
             throw DecoderUnavailable(mpv->failure());
         decoder->setKeyTarget(&panel);
     };
-    return RunPanel(makeMpv, std::make_shared<AlsaMixer>(), errors, files, line.files, onShown, keysToPanel);
+    const auto pad = [&padStarting]() -> std::unique_ptr<Joystick> { return padStarting.get(); };
+    return RunPanel(makeMpv, std::make_shared<AlsaMixer>(), errors, files, line.files, onShown, keysToPanel,
+                    pad);
 }
 
 int RunPanel(const DecoderFactory& makeDecoder, std::shared_ptr<Mixer> mixer, ErrorReporter& errors,
              const ProgramFiles& files, const std::vector<std::string>& arguments,
-             const std::function<void()>& onShown, const std::function<void(QWidget&)>& onPanel) {
+             const std::function<void()>& onShown, const std::function<void(QWidget&)>& onPanel,
+             const std::function<std::unique_ptr<Joystick>()>& makePad) {
     std::unique_ptr<DecoderControl> decoder;
     try {
         decoder = makeDecoder(files.folder);
@@ -141,10 +149,10 @@ int RunPanel(const DecoderFactory& makeDecoder, std::shared_ptr<Mixer> mixer, Er
 
     ClockRandom random;
     QtFileDialogs dialogs(nullptr);
-    SdlJoystick pad;
+    const std::unique_ptr<Joystick> pad = makePad ? makePad() : nullptr;
     StartupStep("game pad support up");
     TForm1 form({*decoder, dialogs, random, reporter, mixer, files.folder, files.settingsFile, arguments,
-                 CurrentFolder(), SingleInstance::LockFolder(), &pad});
+                 CurrentFolder(), SingleInstance::LockFolder(), pad.get()});
     StartupStep("panel made, first clip started or list loaded");
     if (onPanel) {
         try {

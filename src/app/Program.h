@@ -10,6 +10,7 @@
 
 class DecoderControl;
 class ErrorReporter;
+class Joystick;
 class Mixer;
 class QWidget;
 
@@ -26,9 +27,11 @@ int RunProgram(int argc, char** argv, const std::function<void()>& onShown = {},
 // The part after the application object exists: the decoder, the panel and the event loop. A decoder that
 // cannot come up is reported and ends the program with 1 before any window opens. onPanel, when given, is
 // handed the panel as soon as it exists; a DecoderUnavailable it throws (a decoder that came up on a thread
-// of its own, and failed) ends the program the same way, the panel never shown. The record of the mixer line
+// of its own, and failed) ends the program the same way, the panel never shown. makePad gives the game pad
+// (none: a machine without one). The record of the mixer line
 // inverted for the run goes to the single-instance lock's folder. Once the panel is up it is on the session
 // bus as a remote control, when there is a session bus.
 int RunPanel(const DecoderFactory& makeDecoder, std::shared_ptr<Mixer> mixer, ErrorReporter& errors,
              const ProgramFiles& files, const std::vector<std::string>& arguments,
-             const std::function<void()>& onShown, const std::function<void(QWidget&)>& onPanel = {});
+             const std::function<void()>& onShown, const std::function<void(QWidget&)>& onPanel = {},
+             const std::function<std::unique_ptr<Joystick>()>& makePad = {});
