@@ -36,6 +36,16 @@ int RefuseNestedOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictio
     return AVERROR(EPERM);
 }
 
+// A decoder's float variant where it has one (MPEG audio's): it decodes faster, and the meter takes
+// floats anyway.
+const AVCodec* DecoderFor(AVCodecID codec) {
+    const AVCodec* decoder = avcodec_find_decoder(codec);
+    if (!decoder)
+        return nullptr;
+    const AVCodec* floating = avcodec_find_decoder_by_name((std::string(decoder->name) + "float").c_str());
+    return floating && floating->id == codec ? floating : decoder;
+}
+
 std::string AvProblem(int error) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
     av_strerror(error, text, sizeof text);
@@ -104,7 +114,7 @@ ClipAudio::State ClipAudio::Parts::open(const std::string& path) {
 ClipAudio::State ClipAudio::Parts::findAudio() {
     for (unsigned i = 0; i < format->nb_streams; ++i) {
         AVStream* candidate = format->streams[i];
-        const AVCodec* decoder = avcodec_find_decoder(candidate->codecpar->codec_id);
+        const AVCodec* decoder = DecoderFor(candidate->codecpar->codec_id);
         if (stream < 0 && candidate->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && decoder) {
             codec.reset(avcodec_alloc_context3(decoder));
             if (codec && avcodec_parameters_to_context(codec.get(), candidate->codecpar) >= 0 &&

@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ebur128.h>
 
 namespace {
+
+// Two lanes: on two cores, the decoding and the loudness on one, the true peak on both.
+constexpr std::size_t kPeakLanes = 2;
 
 int ChannelOf(Speaker speaker) {
     switch (speaker) {
@@ -29,28 +31,46 @@ int ChannelOf(Speaker speaker) {
 } // namespace
 
 EburMeter::EburMeter(int sampleRate, const std::vector<Speaker>& speakers)
-    : channels(static_cast<int>(speakers.size())), rate(sampleRate) {
+    : channels(speakers.size()), rate(sampleRate) {
     if (sampleRate <= 0 || speakers.empty())
         return;
-    state = ebur128_init(static_cast<unsigned>(speakers.size()), static_cast<unsigned long>(sampleRate),
-                         EBUR128_MODE_I | EBUR128_MODE_LRA | EBUR128_MODE_TRUE_PEAK);
-    for (std::size_t i = 0; state && i < speakers.size(); ++i)
+    state = ebur128_init(static_cast<unsigned>(channels), static_cast<unsigned long>(sampleRate),
+                         EBUR128_MODE_I | EBUR128_MODE_LRA);
+    for (std::size_t i = 0; state && i < channels; ++i)
         ebur128_set_channel(state, static_cast<unsigned>(i), ChannelOf(speakers[i]));
+    // Channel i goes to lane i modulo the lanes.
+    const std::size_t laneCount = std::min(kPeakLanes, channels);
+    for (std::size_t lane = 0; lane < laneCount; ++lane) {
+        std::vector<int> taken;
+        for (std::size_t channel = lane; channel < channels; channel += laneCount)
+            taken.push_back(static_cast<int>(channel));
+        lanes.push_back(std::make_unique<PeakLane>(sampleRate, std::move(taken), static_cast<int>(channels)));
+    }
 }
 
 EburMeter::~EburMeter() {
+    lanes.clear();
     if (state)
         ebur128_destroy(&state);
 }
 
-void EburMeter::add(const float* samples, std::size_t frames) {
-    if (state && frames > 0 && ebur128_add_frames_float(state, samples, frames) == EBUR128_SUCCESS)
+bool EburMeter::valid() const {
+    return state && std::all_of(lanes.begin(), lanes.end(), [](const auto& lane) { return lane->valid(); });
+}
+
+void EburMeter::add(std::shared_ptr<const std::vector<float>> samples) {
+    const std::size_t frames = samples->size() / channels;
+    if (!valid() || frames == 0)
+        return;
+    for (const auto& lane : lanes)
+        lane->add(samples);
+    if (ebur128_add_frames_float(state, samples->data(), frames) == EBUR128_SUCCESS)
         added += frames;
 }
 
-Loudness EburMeter::figures() const {
+Loudness EburMeter::finish() {
     Loudness figures;
-    if (!state)
+    if (!valid())
         return figures;
     figures.measuredSeconds = static_cast<double>(added) / rate;
     double value = 0;
@@ -59,9 +79,8 @@ Loudness EburMeter::figures() const {
     if (ebur128_loudness_range(state, &value) == EBUR128_SUCCESS)
         figures.rangeLu = value;
     double peak = 0;
-    for (int channel = 0; channel < channels; ++channel)
-        if (ebur128_true_peak(state, static_cast<unsigned>(channel), &value) == EBUR128_SUCCESS)
-            peak = std::max(peak, value);
+    for (const auto& lane : lanes)
+        peak = std::max(peak, lane->finish());
     figures.truePeakDbtp = peak > 0 ? 20 * std::log10(peak) : -HUGE_VAL;
     return figures;
 }

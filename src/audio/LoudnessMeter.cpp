@@ -12,19 +12,25 @@ namespace {
 
 // Feeds the clip's samples to the meter up to the limit; true when the audio has ended before it.
 bool Measure(ClipAudio& audio, const MeasureLimit& limit, std::unique_ptr<EburMeter>& meter) {
-    std::vector<float> samples;
     double seconds = 0;
-    while (seconds < limit.audioSeconds && audio.next(samples)) {
+    for (;;) {
+        // A chunk of its own each time: the meter's lanes share it while they measure it.
+        auto samples = std::make_shared<std::vector<float>>();
+        if (seconds >= limit.audioSeconds || !audio.next(*samples))
+            break;
         if (!meter)
             meter = std::make_unique<EburMeter>(audio.rate(), audio.speakers());
+        if (!meter->valid())
+            break;
         const std::size_t channels = audio.speakers().size();
-        std::size_t frames = samples.size() / channels;
-        // The last packet measured is cut at the limit, so that the limit is in samples.
+        std::size_t frames = samples->size() / channels;
+        // The last chunk measured is cut at the limit, so that the limit is in samples.
         const double left = (limit.audioSeconds - seconds) * audio.rate();
         if (left < static_cast<double>(frames))
             frames = static_cast<std::size_t>(std::ceil(left));
-        meter->add(samples.data(), frames);
+        samples->resize(frames * channels);
         seconds += static_cast<double>(frames) / audio.rate();
+        meter->add(std::move(samples));
     }
     return audio.ended();
 }
@@ -57,7 +63,7 @@ LoudnessResult MeasureLoudness(const std::string& path, const std::atomic<bool>&
         return result;
     }
     if (meter)
-        result.loudness = meter->figures();
+        result.loudness = meter->finish();
     result.loudness.hasAudio = true;
     result.loudness.complete = ended;
     return result;
