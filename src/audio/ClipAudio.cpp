@@ -97,8 +97,6 @@ ClipAudio::State ClipAudio::Parts::open(const std::string& path) {
     opened->flags |= AVFMT_FLAG_CUSTOM_IO;
     opened->interrupt_callback = {&Interrupted, const_cast<StopCheck*>(&stop)};
     opened->io_open = &RefuseNestedOpen;
-    // The length is not wanted, and finding it would read the end of the file first.
-    opened->skip_estimate_duration_from_pts = 1;
     // The path only hints at the format; the bytes decide, and are read through our reader alone.
     if (const int failed = avformat_open_input(&opened, path.c_str(), nullptr, nullptr); failed < 0) {
         error = "not a media file FFmpeg can read (" + AvProblem(failed) + ")";
