@@ -13,6 +13,8 @@
 #include <string>
 #include <thread>
 
+class LoudnessCache;
+
 // What a request found.
 struct LoudnessReport {
     std::string path;
@@ -57,8 +59,8 @@ private:
     enum class Halt { None, GiveWay, Drop };
 
     void run();
-    void serve(const LoudnessJob& job, class LoudnessCache& cache);
-    void keep(const LoudnessReport& report, class LoudnessCache& cache);
+    void serve(const LoudnessJob& job, LoudnessCache& cache);
+    void keep(const LoudnessReport& report, LoudnessCache& cache);
     bool finish(LoudnessReport& report); // false when the job is not to be reported
     void tell(const std::string& problem);
 
