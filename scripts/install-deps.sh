@@ -9,6 +9,8 @@ packages=(
     fonts-ipafont-gothic
     # ALSA's "default" reaches PulseAudio or PipeWire through the pulse plugin
     libasound2-plugins
+    # each clip's loudness: FFmpeg's libraries decode its audio, libebur128 measures it
+    libavformat-dev libavcodec-dev libavutil-dev libswresample-dev libebur128-dev
     # tests and benchmarks: clips are made with ffmpeg; the reference player for the benchmarks
     libgtest-dev libgmock-dev ffmpeg mpv xvfb xauth
     # the fuzz targets: clang with its libFuzzer runtime

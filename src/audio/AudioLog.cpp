@@ -4,3 +4,7 @@
 void AudioWarning(const std::string& text) {
     qCWarning(lcAudio, "%s", text.c_str());
 }
+
+void AudioInfo(const std::string& text) {
+    qCInfo(lcAudio, "%s", text.c_str());
+}

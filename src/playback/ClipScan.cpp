@@ -2,30 +2,18 @@
 #include "ClipScan.h"
 
 #include "CloseRequest.h"
+#include "GiveWay.h"
 #include "MpegStreamScan.h"
 #include "RunFinder.h"
 #include "SystemStream.h"
 
 #include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
 constexpr std::size_t kSniffBytes = 64 << 10;
 constexpr std::int64_t kEstimateAfterBytes = 1 << 20;
-
-// The scan gives way to everything else: the decoder loading and playing the same clip above all. Its
-// thread runs niced, its reads at the lowest best-effort priority.
-void GiveWay() {
-    const auto thread = static_cast<id_t>(::syscall(SYS_gettid));
-    ::setpriority(PRIO_PROCESS, thread, 10);
-    constexpr int kIoprioWhoProcess = 1, kIoprioClassBestEffort = 2, kIoprioClassShift = 13, kLowest = 7;
-    ::syscall(SYS_ioprio_set, kIoprioWhoProcess, thread,
-              kIoprioClassBestEffort << kIoprioClassShift | kLowest);
-}
 
 bool StartsWithPack(const ByteSource& file) {
     std::vector<std::uint8_t> head(kSniffBytes);
@@ -41,7 +29,7 @@ ClipScan::ClipScan(std::shared_ptr<const ClipFile> clip, std::function<void()> w
 ClipScan::~ClipScan() = default;
 
 void ClipScan::run(const std::stop_token& stop) {
-    GiveWay();
+    GiveWay(); // the decoder loading and playing the same clip comes first
     try {
         if (StartsWithPack(*file)) {
             // Samples here and there: no read-ahead beyond each sample.

@@ -65,7 +65,7 @@ std::vector<DecoderOption> ParseDecoderConf(std::string_view text) {
     return options;
 }
 
-std::vector<DecoderOption> ReadDecoderConf(const std::string& path) {
+DecoderConf ReadDecoderConf(const std::string& path) {
     int error = 0;
     const UniqueFd file = OpenRegularFile(path, error);
     if (file.get() < 0) {
@@ -83,5 +83,11 @@ std::vector<DecoderOption> ReadDecoderConf(const std::string& path) {
         SayUnread(path, FileProblem(contents));
         return {};
     }
-    return ParseDecoderConf(contents.bytes);
+    DecoderConf conf{ParseDecoderConf(contents.bytes), {}};
+    std::vector<std::string> problems;
+    conf.loudness = ParseLoudnessSetting(conf.options, problems);
+    for (const std::string& problem : problems)
+        qCWarning(lcDecoder, "decoder.conf: %s", problem.c_str());
+    std::erase_if(conf.options, [](const DecoderOption& option) { return IsLoudnessKey(option.name); });
+    return conf;
 }

@@ -50,7 +50,8 @@ void MpvDecoder::applyDecoderConf() {
     std::string tvScreen;
     bool voNull = false;
     Deinterlace deinterlace = Deinterlace::Interlaced;
-    for (const DecoderOption& option : ReadDecoderConf(programFolder + "decoder.conf")) {
+    const DecoderConf conf = ReadDecoderConf(programFolder + "decoder.conf");
+    for (const DecoderOption& option : conf.options) {
         if (option.name == kFsScreen) {
             tvScreen = option.value;
             continue;

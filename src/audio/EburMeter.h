@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "ClipAudio.h"
+#include "PeakLane.h"
+
+#include <cstddef>
+#include <ebur128.h>
+#include <memory>
+#include <vector>
+
+// libebur128's meters over the channels of one clip: integrated loudness and loudness range on the caller's
+// thread, the true peak in lanes beside it (PeakLane).
+class EburMeter {
+public:
+    // Fails (valid() false) only when the meter cannot be made for this rate and these channels.
+    EburMeter(int rate, const std::vector<Speaker>& speakers);
+    ~EburMeter();
+    EburMeter(const EburMeter&) = delete;
+    EburMeter& operator=(const EburMeter&) = delete;
+
+    bool valid() const;
+    // Interleaved floats, whole frames of as many channels as the meter was made for.
+    void add(std::shared_ptr<const std::vector<float>> samples);
+    // The figures of all that has been added; complete and hasAudio are the caller's.
+    Loudness finish();
+
+private:
+    ebur128_state* state = nullptr;
+    std::size_t channels = 0;
+    double rate = 0;
+    std::size_t added = 0; // frames
+    std::vector<std::unique_ptr<PeakLane>> lanes;
+};

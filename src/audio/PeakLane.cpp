@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "PeakLane.h"
+
+#include "GiveWay.h"
+
+#include <algorithm>
+
+namespace {
+
+// Chunks a lane may fall behind by: a few tenths of a second of audio, so that a measurement cut short
+// finishes at once.
+constexpr std::size_t kMostWaiting = 16;
+
+} // namespace
+
+PeakLane::PeakLane(int rate, std::vector<int> channels, int interleaved)
+    : taken(std::move(channels)), frameChannels(interleaved),
+      state(ebur128_init(static_cast<unsigned>(taken.size()), static_cast<unsigned long>(rate),
+                         EBUR128_MODE_TRUE_PEAK)),
+      worker([this, nice = CurrentThreadNice()] { run(nice); }) {}
+
+PeakLane::~PeakLane() {
+    {
+        const std::lock_guard lock(mutex);
+        stopping = true;
+    }
+    changed.notify_all();
+    worker.join();
+    if (state)
+        ebur128_destroy(&state);
+}
+
+void PeakLane::add(std::shared_ptr<const std::vector<float>> samples) {
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [this] { return waiting.size() < kMostWaiting; });
+    waiting.push_back(std::move(samples));
+    changed.notify_all();
+}
+
+double PeakLane::finish() {
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [this] { return waiting.empty() && !busy; });
+    double peak = 0;
+    double value = 0;
+    for (std::size_t i = 0; state && i < taken.size(); ++i)
+        if (ebur128_true_peak(state, static_cast<unsigned>(i), &value) == EBUR128_SUCCESS)
+            peak = std::max(peak, value);
+    return peak;
+}
+
+void PeakLane::run(int nice) {
+    SetCurrentThreadNice(nice);
+    std::unique_lock lock(mutex);
+    for (;;) {
+        changed.wait(lock, [this] { return stopping || !waiting.empty(); });
+        if (stopping)
+            return;
+        const auto samples = std::move(waiting.front());
+        waiting.pop_front();
+        busy = true;
+        changed.notify_all();
+        lock.unlock();
+        measure(*samples);
+        lock.lock();
+        busy = false;
+        changed.notify_all();
+    }
+}
+
+void PeakLane::measure(const std::vector<float>& samples) {
+    if (!state)
+        return;
+    const std::size_t frames = samples.size() / static_cast<std::size_t>(frameChannels);
+    mine.resize(frames * taken.size());
+    float* out = mine.data();
+    for (std::size_t frame = 0; frame < frames; ++frame)
+        for (const int channel : taken)
+            *out++ =
+                samples[frame * static_cast<std::size_t>(frameChannels) + static_cast<std::size_t>(channel)];
+    ebur128_add_frames_float(state, mine.data(), frames);
+}
