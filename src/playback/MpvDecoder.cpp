@@ -5,6 +5,7 @@
 #include "DecoderConf.h"
 #include "Deinterlace.h"
 #include "Log.h"
+#include "LoudnessCache.h"
 #include "MpvCore.h"
 #include "MpvNames.h"
 #include "VideoWindow.h"
@@ -75,6 +76,7 @@ void MpvDecoder::applyDecoderConf() {
     }
     setUpDeinterlacing(deinterlace);
     setUpVideo(voNull, tvScreen);
+    loudness.configure(conf.loudness, programFolder + std::string(kLoudnessCacheFile));
 }
 
 // First in the chain, so that the user's own filters from decoder.conf see whole pictures.
@@ -112,8 +114,9 @@ void MpvDecoder::DeviceShutDown() {
     mpv_set_wakeup_callback(handle.get(), nullptr, nullptr);
     scan.reset(); // stopped and joined first: it queues its news onto the pump
     following.drop();
-    pump.reset();   // drops drains still queued
-    window.reset(); // frees the render context, with its GL context current, before the handle goes
+    loudness.shutDown(); // its measuring stopped and joined before the handle goes
+    pump.reset();        // drops drains still queued
+    window.reset();      // frees the render context, with its GL context current, before the handle goes
     handle.reset();
     clip = Clip{};
     seek.clear();

@@ -8,6 +8,7 @@
 #include "MpvFollowing.h"
 #include "MpvHandle.h"
 #include "MpvLog.h"
+#include "MpvLoudness.h"
 #include "RunTimeline.h"
 #include "SeekTracker.h"
 
@@ -68,6 +69,8 @@ public:
     bool endsClipItself() override { return following.endsClipItself(); }
     void setEvents(DecoderEvents* receiver) override { following.setEvents(receiver); }
 
+    // The gain the clip that plays was last given for the loudness decoder.conf asks for; for tests.
+    double loudnessGainDb() const { return loudness.playingGainDb(); }
     // The panel: keys pressed in the video window go to its key handling.
     void setKeyTarget(QWidget* target);
     // Seeks sent to mpv so far, for tests and benchmarks of the "writing the position is no seek" rule.
@@ -156,6 +159,10 @@ private:
     bool paused = false;  // mpv's "pause", as mpv reported it
     bool looping = false; // mpv's "loop-file" is not "no", as mpv reported it
 
+    // Each clip's gain to the loudness decoder.conf asks for, if any.
+    MpvLoudness loudness{handle, [this] { following.refreshCut(); }};
     // What follows the clip and the cut; it reads the above, so it comes after them.
-    MpvFollowing following{{handle, timeline, [this] { return playingClip(); }}};
+    MpvFollowing following{{handle, timeline, [this] { return playingClip(); },
+                            [this](const std::string& path) { return loudness.readyToFollow(path); },
+                            [this](const std::string& path) { return loudness.followingOptions(path); }}};
 };

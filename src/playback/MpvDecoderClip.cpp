@@ -55,7 +55,9 @@ void MpvDecoder::loadBlocking() {
         window->showFor(outputDevice);
     setFlagBlocking(kPause, false, paused);
     startScan();
-    const char* args[] = {"loadfile", local.c_str(), "replace", nullptr};
+    const std::string sound = loudness.loadOptions(local);
+    const char* args[] = {"loadfile", local.c_str(), "replace", sound.empty() ? nullptr : sound.c_str(),
+                          nullptr};
     MpvNode result;
     if (const int error = mpv_command_ret(mpv, args, result.out()); error < 0)
         failLoad(path, mpv_error_string(error));
@@ -152,6 +154,7 @@ void MpvDecoder::startFollowed(MpvFollowing::NextFile next) {
     clip.followed = true;
     scan = std::move(next.scan);
     inputFileName = next.path;
+    loudness.followingStarted(LocalPath(next.path));
 }
 
 PlayingClip MpvDecoder::playingClip() {

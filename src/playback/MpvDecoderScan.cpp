@@ -108,7 +108,9 @@ void MpvDecoder::playWithoutPadding(std::int64_t dataEnd, bool blocking) {
 // leaves the entry it plays as it was.
 bool MpvDecoder::reload(const std::string& url, const std::string& options, std::int32_t startMs,
                         bool blocking) {
-    const char* args[] = {"loadfile", url.c_str(), "replace", options.c_str(), nullptr};
+    const std::string sound = loudness.reloadOptions();
+    const std::string all = options + (options.empty() || sound.empty() ? "" : ",") + sound;
+    const char* args[] = {"loadfile", url.c_str(), "replace", all.c_str(), nullptr};
     MpvNode result;
     if (const int error = mpv_command_ret(requireHandle(), args, result.out()); error < 0) {
         qCWarning(lcDecoder, "%s cannot be reloaded: %s", clip.path.c_str(), mpv_error_string(error));

@@ -26,6 +26,7 @@ bool JoinedRuns(const ClipScan& scan) {
 
 MpvFollowing::MpvFollowing(Links links)
     : handle(links.handle), timeline(links.timeline), playing(std::move(links.playing)),
+      soundReady(std::move(links.soundReady)), soundOptions(std::move(links.soundOptions)),
       pump(std::make_unique<QObject>()) {}
 
 MpvFollowing::~MpvFollowing() = default;
@@ -94,10 +95,13 @@ void MpvFollowing::prepareNext(const std::string& path) {
             Qt::QueuedConnection);
     });
     nextFile = std::move(next);
+    if (soundReady)
+        soundReady(LocalPath(path)); // starts what the sound waits for alongside the scan
 }
 
 bool MpvFollowing::nextReady() const {
-    return nextFile && nextFile->file && nextFile->scanned;
+    return nextFile && nextFile->file && nextFile->scanned &&
+           (!soundReady || soundReady(LocalPath(nextFile->path)));
 }
 
 void MpvFollowing::drop() {
@@ -150,7 +154,10 @@ void MpvFollowing::armCut(const PlayingClip& clip, std::int32_t atMs, bool withN
     if (!withNext)
         return;
     if (!hadNext) {
-        const RunTimeline::Load load = followingLoad();
+        RunTimeline::Load load = followingLoad();
+        if (const std::string sound = soundOptions ? soundOptions(LocalPath(nextFile->path)) : "";
+            !sound.empty())
+            load.options += (load.options.empty() ? "" : ",") + sound;
         const char* append[] = {"loadfile", load.url.c_str(), "append",
                                 load.options.empty() ? nullptr : load.options.c_str(), nullptr};
         MpvNode result;

@@ -42,6 +42,11 @@ public:
         const MpvHandle& handle;              // empty once the decoder is shut down
         RunTimeline& timeline;                // serves the runs of a clip prepared to follow
         std::function<PlayingClip()> playing; // the clip that plays, as it stands
+        // Whether the clip set to follow (its local path) is ready as far as its sound goes; asking starts
+        // what it waits for.
+        std::function<bool(const std::string&)> soundReady;
+        // The per-file options of its sound, for its append.
+        std::function<std::string(const std::string&)> soundOptions;
     };
     // The next clip as read ahead; the decoder's clip once mpv has gone on to it.
     struct NextFile {
@@ -101,6 +106,8 @@ private:
     const MpvHandle& handle;
     RunTimeline& timeline;
     std::function<PlayingClip()> playing;
+    std::function<bool(const std::string&)> soundReady;
+    std::function<std::string(const std::string&)> soundOptions;
     std::unique_ptr<QObject> pump; // lives on the GUI thread: the scan's news and the events are queued to it
 
     DecoderEvents* events = nullptr;

@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "DecoderRig.h"
+#include "LoudnessClips.h"
+#include "Poll.h"
+#include "Pump.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Clips at loudness far from the target and from each other, as clips from different sources are.
+struct LoudnessPlayRig {
+    LoudnessPlayRig() {
+        quiet = MakeClip(clips, "quiet.mpg", {"anoisesrc=color=pink:amplitude=0.03:seed=7", 5});
+        // Both at one rate: mpv reopens the sound output for another, and the file output starts afresh.
+        loud = MakeClip(clips, "loud.mpg", {"sine=frequency=1000:sample_rate=48000,volume=-9dB", 5});
+    }
+    // The decoder with its sound written to a file, which is whole once the decoder is shut down.
+    void start(const std::string& conf) {
+        rig = std::make_unique<DecoderRig>(conf + "ao=pcm\nao-pcm-file=" + output() + "\n");
+        rig->decoder->setEvents(&events);
+    }
+    std::string output() const { return clips.file("out.wav"); }
+    double gain() const { return rig->decoder->loudnessGainDb(); }
+    // What was sent to the sound output from..to seconds.
+    ReferenceLoudness heard(double from, double to) const {
+        return FfmpegLoudness({output()}, "[0:a]atrim=" + std::to_string(from) + ":" + std::to_string(to) +
+                                              ",ebur128=peak=true");
+    }
+    bool playedOut() {
+        const std::int32_t end = rig->decoder->Duration();
+        return PumpUntil([&] { return end > 0 && rig->decoder->Position() >= end; }, 30000);
+    }
+
+    struct Events : DecoderEvents {
+        int cutReached = 0, followingStarted = 0;
+        void CutReached() override { ++cutReached; }
+        void FollowingStarted() override { ++followingStarted; }
+    } events;
+    TempDir clips;
+    std::string quiet, loud;
+    std::unique_ptr<DecoderRig> rig;
+};
+
+// A clip started on its own plays at the target; without the line it plays as it is.
+TEST(LoudnessPlay, AClipStartedOnItsOwnPlaysAtTheTargetAndAsItIsWithout) {
+    const struct {
+        const char* conf;
+        bool normalised;
+    } cases[] = {{"loudness=-24\n", true}, {"", false}, {"loudness=off\n", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.conf);
+        LoudnessPlayRig t;
+        const double source = FfmpegLoudness(t.quiet).integratedLufs;
+        t.start(c.conf);
+        t.rig->run(t.quiet);
+        ASSERT_TRUE(t.playedOut());
+        const double gain = t.gain();
+        t.rig->decoder->DeviceShutDown();
+        const double out = t.heard(0.5, 4.5).integratedLufs;
+        if (c.normalised) {
+            EXPECT_NEAR(out, -24, 0.5) << "the source measures " << source;
+            EXPECT_NEAR(gain, -24 - source, 0.2);
+        } else {
+            EXPECT_NEAR(out, source, 0.3);
+            EXPECT_EQ(gain, 0);
+        }
+    }
+}
+
+// In list play the clip prepared to follow is at its own gain from its first sample, and the one before
+// stays at its own to its cut.
+TEST(LoudnessPlay, TheClipThatFollowsHasItsOwnGainFromItsFirstSample) {
+    LoudnessPlayRig t;
+    t.start("loudness=-24\n");
+    t.rig->run(t.quiet);
+    t.rig->decoder->setFollowing(FollowingClip{300, t.loud});
+    ASSERT_TRUE(PumpUntil([&] { return t.events.followingStarted == 1; }, 30000)) << "started at the cut";
+    t.rig->decoder->setFollowing(std::nullopt);
+    ASSERT_TRUE(t.playedOut());
+    t.rig->decoder->DeviceShutDown();
+    const double cut = 4.7; // the first clip's 5 s less the margin
+    EXPECT_NEAR(t.heard(0.5, cut - 0.1).integratedLufs, -24, 0.5) << "the first clip";
+    EXPECT_NEAR(t.heard(cut + 0.5, cut + 4.5).integratedLufs, -24, 0.5) << "the clip that followed";
+    // Its first half second against the rest: a tone is steady, so any gain still moving would show.
+    const ReferenceLoudness first = t.heard(cut + 0.02, cut + 0.42), rest = t.heard(cut + 1, cut + 4.5);
+    EXPECT_NEAR(first.truePeakDbtp, rest.truePeakDbtp, 0.3);
+}
+
+} // namespace
