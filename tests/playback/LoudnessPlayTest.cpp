@@ -88,4 +88,33 @@ TEST(LoudnessPlay, TheClipThatFollowsHasItsOwnGainFromItsFirstSample) {
     EXPECT_NEAR(first.truePeakDbtp, rest.truePeakDbtp, 0.3);
 }
 
+// A clip too long to be measured in the moment before it starts begins at the gain of its first minutes,
+// which are quiet, then glides to its whole gain, which its loud end lowers: in steps no ear takes for a
+// jump.
+TEST(LoudnessPlay, AClipMeasuredWholeLaterGlidesToItsGain) {
+    LoudnessPlayRig t;
+    const std::string clip = MakeClip(t.clips, "rising.mpg",
+                                      {"anoisesrc=color=pink:amplitude=0.2:seed=3:sample_rate=48000,"
+                                       "volume='if(lt(t,240),0.25,1)':eval=frame",
+                                       300});
+    t.start("loudness=-24\n");
+    t.rig->run(clip);
+    const double startGain = t.gain();
+    ASSERT_TRUE(PumpUntil([&] { return t.gain() != startGain; }, 30000)) << "the whole clip measured";
+    const double wholeGain = t.gain();
+    EXPECT_LT(wholeGain, startGain - 3) << "its loud part lowers the gain";
+    ASSERT_TRUE(PumpUntil([&] { return t.rig->decoder->Position() > 8000; }, 30000));
+    t.rig->decoder->DeviceShutDown();
+    // The output in tenths of a second: each within 1 LU of the one before, and the whole of it come down
+    // by the gain's change.
+    double before = t.heard(0, 0.4).integratedLufs, first = before, lowest = before;
+    for (double at = 0.1; at < 7.5; at += 0.1) {
+        const double now = t.heard(at, at + 0.4).integratedLufs;
+        EXPECT_NEAR(now, before, 1.0) << "at " << at << " s";
+        before = now;
+        lowest = std::min(lowest, now);
+    }
+    EXPECT_NEAR(first - lowest, startGain - wholeGain, 1.0);
+}
+
 } // namespace
