@@ -99,6 +99,8 @@ private:
     void closeClip();
     void unobserveClip();
     void setFlagBlocking(const char* name, bool value, const bool& reported);
+    int sendStop();
+    void awaitStopped();
     void startFollowed(MpvFollowing::NextFile next);
     PlayingClip playingClip();
     // Seeks (MpvDecoderPosition.cpp).
@@ -151,8 +153,10 @@ private:
     std::int32_t positionUnloaded = 0;          // written while no clip is loaded
     int seekCount = 0;
 
-    bool paused = false;  // mpv's "pause", as mpv reported it
-    bool looping = false; // mpv's "loop-file" is not "no", as mpv reported it
+    bool paused = false;   // mpv's "pause", as mpv reported it
+    bool idle = true;      // mpv has nothing loaded: its IDLE event says so, a START_FILE ends it
+    bool stopping = false; // a stop sent while a clip was loaded, until mpv reports itself idle
+    bool looping = false;  // mpv's "loop-file" is not "no", as mpv reported it
 
     // What follows the clip and the cut; it reads the above, so it comes after them.
     MpvFollowing following{{handle, timeline, [this] { return playingClip(); }}};
