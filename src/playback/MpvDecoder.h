@@ -104,6 +104,8 @@ private:
     void closeClip();
     void unobserveClip();
     void setFlagBlocking(const char* name, bool value, const bool& reported);
+    int sendStop();
+    void awaitStopped();
     void startFollowed(MpvFollowing::NextFile next);
     PlayingClip playingClip();
     // Seeks (MpvDecoderPosition.cpp).
@@ -156,8 +158,10 @@ private:
     std::int32_t positionUnloaded = 0;          // written while no clip is loaded
     int seekCount = 0;
 
-    bool paused = false;  // mpv's "pause", as mpv reported it
-    bool looping = false; // mpv's "loop-file" is not "no", as mpv reported it
+    bool paused = false;   // mpv's "pause", as mpv reported it
+    bool idle = true;      // mpv has nothing loaded: its IDLE event says so, a START_FILE ends it
+    bool stopping = false; // a stop sent while a clip was loaded, until mpv reports itself idle
+    bool looping = false;  // mpv's "loop-file" is not "no", as mpv reported it
 
     // Each clip's gain to the loudness decoder.conf asks for, if any.
     MpvLoudness loudness{handle, [this] { following.refreshCut(); }};

@@ -56,6 +56,7 @@ void MpvDecoder::loadBlocking() {
     setFlagBlocking(kPause, false, paused);
     startScan();
     const std::string sound = loudness.loadOptions(local);
+    awaitStopped();
     const char* args[] = {"loadfile", local.c_str(), "replace", sound.empty() ? nullptr : sound.c_str(),
                           nullptr};
     MpvNode result;
@@ -83,8 +84,7 @@ void MpvDecoder::loadBlocking() {
 }
 
 void MpvDecoder::failLoad(const std::string& path, std::string reason) {
-    const char* args[] = {"stop", nullptr};
-    mpv_command(handle.get(), args);
+    sendStop();
     closeClip();
     throw DecoderError("ファイル " + path + " は開けません (" + reason + ")");
 }
@@ -125,13 +125,31 @@ void MpvDecoder::PlayerPause() {
 }
 
 void MpvDecoder::PlayerStop() {
-    const char* args[] = {"stop", nullptr};
-    const int error = mpv_command(requireHandle(), args);
+    requireHandle();
+    const int error = sendStop();
     following.drop();
     closeClip();
     positionUnloaded = 0;
     if (error < 0)
         throw DecoderError(std::string("stop: ") + mpv_error_string(error));
+}
+
+int MpvDecoder::sendStop() {
+    const char* args[] = {"stop", nullptr};
+    const int error = mpv_command(handle.get(), args);
+    stopping = error >= 0 && !idle;
+    return error;
+}
+
+// mpv closes a stopped clip on its own time, and its audio output only once idle. A clip loaded before then
+// takes that output over as the stop left it: the panel's stop pauses the clip first, and mpv then resets
+// the paused output (as it stops, or for the rewind a restart writes just before the stop), so our unpause
+// for the new clip never reaches it and mpv starts it for the new clip still marked as paused (ao/null:
+// "illegal state: start() while paused"). Loaded once mpv is idle, the new clip opens an output of its own.
+// The unpause and the scan are sent before the wait, so they overlap mpv's closing as they did before.
+void MpvDecoder::awaitStopped() {
+    if (stopping)
+        waitBlocking([this] { return !stopping; }, Clock::now() + kEchoTimeout);
 }
 
 void MpvDecoder::setAutoRepeat(bool on) {

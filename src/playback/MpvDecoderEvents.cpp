@@ -115,7 +115,6 @@ void MpvDecoder::dispatchEvent(const mpv_event& event) {
     case MPV_EVENT_SHUTDOWN: // only a quit command would end mpv's core, and nothing of ours sends one
     case MPV_EVENT_GET_PROPERTY_REPLY:
     case MPV_EVENT_SET_PROPERTY_REPLY:
-    case MPV_EVENT_IDLE:
     case MPV_EVENT_TICK:
     case MPV_EVENT_CLIENT_MESSAGE:
     case MPV_EVENT_VIDEO_RECONFIG:
@@ -125,7 +124,12 @@ void MpvDecoder::dispatchEvent(const mpv_event& event) {
     case MPV_EVENT_COMMAND_REPLY: // only seeks are sent asynchronously
         seek.commandReplied(event.reply_userdata, event.error >= 0);
         return;
+    case MPV_EVENT_IDLE: // sent as mpv enters its idle state, having closed its outputs
+        idle = true;
+        stopping = false;
+        return;
     case MPV_EVENT_START_FILE:
+        idle = false;
         startedEntryId = static_cast<const mpv_event_start_file*>(event.data)->playlist_entry_id;
         if (std::optional<MpvFollowing::NextFile> next = following.takeOverNext(startedEntryId))
             startFollowed(std::move(*next));
