@@ -54,7 +54,14 @@ DecoderControl& MpvDecoderStarting::target() const {
         failed = e.what();
         made = std::make_unique<IdleDecoder>();
     }
+    made->setEvents(events);
     return *made;
+}
+
+void MpvDecoderStarting::setEvents(DecoderEvents* receiver) {
+    events = receiver;
+    if (made)
+        made->setEvents(receiver);
 }
 
 MpvDecoder* MpvDecoderStarting::decoder() {

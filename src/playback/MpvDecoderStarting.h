@@ -52,7 +52,8 @@ public:
     void PlayerStop() override { target().PlayerStop(); }
     void setFollowing(std::optional<FollowingClip> next) override { target().setFollowing(std::move(next)); }
     bool endsClipItself() override { return target().endsClipItself(); }
-    void setEvents(DecoderEvents* receiver) override { target().setEvents(receiver); }
+    // Kept until the decoder is made, if it is not yet: the panel sets it while it is being built.
+    void setEvents(DecoderEvents* receiver) override;
 
 private:
     DecoderControl& target() const;
@@ -62,4 +63,5 @@ private:
     mutable std::unique_ptr<DecoderControl> made; // the decoder, or the idle stand-in once the core failed
     mutable MpvDecoder* mpv = nullptr;
     mutable std::string failed;
+    mutable DecoderEvents* events = nullptr;
 };

@@ -2,8 +2,11 @@
 #include "MpvDecoderStarting.h"
 #include "Clips.h"
 #include "MpvDecoder.h"
+#include "Pump.h"
 #include "TempDir.h"
 
+#include <atomic>
+#include <future>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -57,6 +60,33 @@ TEST(MpvDecoderStarting, ACoreThatFailsLeavesAnIdleDecoderAndItsReason) {
     EXPECT_EQ(starting.DeviceGetVolume(), 0);
     EXPECT_EQ(starting.decoder(), nullptr);
     EXPECT_EQ(starting.failure(), "libmpv could not be created");
+}
+
+// The panel sets the receiver of the decoder's events while it is being built: that must not wait for the
+// core, and the receiver must reach the decoder once it is made.
+TEST(MpvDecoderStarting, EventsSetBeforeTheCoreIsUpReachTheDecoder) {
+    StartingRig rig;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> coreMade{false};
+    MpvDecoderStarting starting(rig.folder.path() + "/", [released, &coreMade] {
+        released.wait_for(std::chrono::seconds(20));
+        coreMade = true;
+        return MakeMpvCore();
+    });
+    struct Events : DecoderEvents {
+        int followingStarted = 0;
+        void CutReached() override {}
+        void FollowingStarted() override { ++followingStarted; }
+    } events;
+    starting.setEvents(&events);
+    EXPECT_FALSE(coreMade) << "setEvents waited for the core";
+    release.set_value();
+    starting.DeviceStartUp();
+    starting.setInputFileName(ClipPath("short1.mpg"));
+    starting.PlayerRun();
+    starting.setFollowing(FollowingClip{300, ClipPath("short2.mpg")});
+    EXPECT_TRUE(PumpUntil([&] { return events.followingStarted == 1; }));
 }
 
 } // namespace
