@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int Runs = 7;
-constexpr int StartRounds = 15;
+constexpr int StartRounds = 25;
 constexpr int ManyFiles = 20000;
 
 // A program folder holding the probe and a decoder.conf with the outputs off.
