@@ -5,9 +5,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <stdexcept>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -44,6 +48,44 @@ double Seconds(const timeval& t) {
     ::_exit(127);
 }
 
+// user + system of the whole process so far (its threads that ended included), from /proc/PID/stat.
+double CpuSecondsSoFar(pid_t child) {
+    std::ifstream file("/proc/" + std::to_string(child) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const auto name = stat.rfind(')'); // the program's name may hold spaces and parentheses
+    if (name == std::string::npos)
+        throw std::runtime_error("no /proc stat of the child");
+    std::istringstream fields(stat.substr(name + 2));
+    std::string field;
+    for (int i = 3; i < 14; ++i) // state (3) to cmajflt (13)
+        fields >> field;
+    double user = 0, system = 0;
+    fields >> user >> system; // utime (14), stime (15) in clock ticks
+    return (user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+bool StillRuns(pid_t child) {
+    siginfo_t info{};
+    return ::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == 0;
+}
+
+// The child's CPU time between the window's two moments after start; -1 when it ended before the second.
+double CpuWithin(pid_t child, std::chrono::steady_clock::time_point start, RunOptions::Window window) {
+    using Seconds = std::chrono::duration<double>;
+    const auto at = [&](double s) {
+        return start + std::chrono::duration_cast<std::chrono::nanoseconds>(Seconds(s));
+    };
+    std::this_thread::sleep_until(at(window.first));
+    if (!StillRuns(child))
+        return -1;
+    const double first = CpuSecondsSoFar(child);
+    std::this_thread::sleep_until(at(window.second));
+    if (!StillRuns(child))
+        return -1;
+    return CpuSecondsSoFar(child) - first;
+}
+
 } // namespace
 
 ProcessTiming TimeProcess(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
@@ -76,6 +118,7 @@ ProcessTiming RunProcess(const std::vector<std::string>& argv, const RunOptions&
         readyAt = std::chrono::steady_clock::now();
         ::close(fds[0]);
     }
+    const double window = options.cpuWindow ? CpuWithin(child, start, *options.cpuWindow) : -1;
     int status = 0;
     struct rusage usage {};
     ::wait4(child, &status, 0, &usage);
@@ -84,6 +127,8 @@ ProcessTiming RunProcess(const std::vector<std::string>& argv, const RunOptions&
         readyAt = end;
     if (!ready)
         throw std::runtime_error(argv[0] + " did not report ready");
+    if (options.cpuWindow && window < 0)
+        throw std::runtime_error(argv[0] + " ended before its measured stretch did");
     if (!WIFEXITED(status) || (options.requireExitZero && WEXITSTATUS(status) != 0))
         throw std::runtime_error(argv[0] + " did not end well (status " + std::to_string(status) + ")");
     ProcessTiming t;
@@ -95,6 +140,7 @@ ProcessTiming RunProcess(const std::vector<std::string>& argv, const RunOptions&
     t.voluntarySwitches = usage.ru_nvcsw;
     t.involuntarySwitches = usage.ru_nivcsw;
     t.maxResidentKiB = usage.ru_maxrss;
+    t.windowCpuSeconds = window;
     return t;
 }
 

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Times child processes from fork to the moment they report ready (a byte on the pipe named by the
@@ -16,6 +18,7 @@ struct ProcessTiming {
     long voluntarySwitches = 0;   // the process waited: wakeups it slept through
     long involuntarySwitches = 0; // the process was preempted
     long maxResidentKiB = 0;
+    double windowCpuSeconds = -1; // user + system within RunOptions::cpuWindow; -1: not asked for
 };
 
 ProcessTiming TimeProcess(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
@@ -30,6 +33,11 @@ struct RunOptions {
     bool quiet = false;    // standard output and error to /dev/null
     std::string errorFile; // standard error to this file instead (made or emptied)
     bool requireExitZero = true;
+    // Also the child's CPU time between these two moments, in seconds after its start (all threads, from
+    // /proc, at the kernel's clock tick): a stretch of its steady work, without its start and end. The child
+    // must still run at the second moment.
+    using Window = std::pair<double, double>;
+    std::optional<Window> cpuWindow;
 };
 
 // Runs argv[0] (a path, not looked up) to its end. Throws when it does not report ready (when asked to)

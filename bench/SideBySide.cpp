@@ -41,12 +41,14 @@ void PrintRun(const char* name, int pair, const RunFigures& r, bool withServer) 
                 p.involuntarySwitches, p.maxResidentKiB >> 10);
     if (withServer)
         std::printf("  X %5.2f s", r.serverSeconds);
+    if (p.windowCpuSeconds >= 0)
+        std::printf("  steady %5.2f s", p.windowCpuSeconds);
     std::printf("\n");
     std::fflush(stdout);
 }
 
 struct Medians {
-    double cpu, user, system, wall, server;
+    double cpu, user, system, wall, server, steady;
 };
 
 Medians PrintMedians(const char* name, const std::vector<RunFigures>& runs, bool withServer) {
@@ -56,13 +58,32 @@ Medians PrintMedians(const char* name, const std::vector<RunFigures>& runs, bool
         MedianOf(runs, [](auto& r) { return r.process.systemSeconds; }),
         MedianOf(runs, [](auto& r) { return r.process.wallSeconds; }),
         MedianOf(runs, [](auto& r) { return r.serverSeconds; }),
+        MedianOf(runs, [](auto& r) { return r.process.windowCpuSeconds; }),
     };
     std::printf("  %-13s median cpu %6.2f s (user %6.2f sys %5.2f)  wall %5.1f s", name, m.cpu, m.user,
                 m.system, m.wall);
     if (withServer)
         std::printf("  X %5.2f s", m.server);
+    if (m.steady >= 0)
+        std::printf("  steady %5.2f s", m.steady);
     std::printf("\n");
     return m;
+}
+
+void PrintRatios(const std::vector<Side>& sides, const std::vector<Medians>& medians, bool withServer,
+                 double goal) {
+    const Medians& q = medians.front();
+    for (std::size_t i = 1; i < sides.size(); ++i) {
+        const Medians& m = medians[i];
+        const double sideGoal = sides[i].goal > 0 ? sides[i].goal : goal;
+        std::printf("  ratio %s / %s, CPU time: %.3f", sides[0].name, sides[i].name, q.cpu / m.cpu);
+        if (q.steady >= 0 && m.steady > 0)
+            std::printf(" over the whole run, %.3f in steady play", q.steady / m.steady);
+        std::printf(" (goal <= %.2f)", sideGoal);
+        if (withServer)
+            std::printf("; with the X server's CPU added: %.2f", (q.cpu + q.server) / (m.cpu + m.server));
+        std::printf("\n");
+    }
 }
 
 } // namespace
@@ -88,14 +109,7 @@ double Compare(const char* title, const std::vector<Side>& sides, int rounds, co
     std::vector<Medians> medians;
     for (std::size_t i = 0; i < sides.size(); ++i)
         medians.push_back(PrintMedians(sides[i].name, runs[i], server));
-    for (std::size_t i = 1; i < sides.size(); ++i) {
-        const Medians &q = medians.front(), &m = medians[i];
-        std::printf("  ratio %s / %s, CPU time: %.2f (goal <= %.2f)", sides[0].name, sides[i].name,
-                    q.cpu / m.cpu, goal);
-        if (server)
-            std::printf("; with the X server's CPU added: %.2f", (q.cpu + q.server) / (m.cpu + m.server));
-        std::printf("\n");
-    }
+    PrintRatios(sides, medians, server, goal);
     std::fflush(stdout);
     return used;
 }

@@ -16,11 +16,14 @@ struct Side {
     const char* name;
     std::vector<std::string> argv;
     RunOptions options;
+    double goal = 0; // of the first side's ratio to this one; 0: Compare's goal
 };
 
 // Runs the sides round by round and prints the runs, their medians and the CPU time ratios of the first
 // side to the others, next to the goal. With server, the X server's CPU during each run is printed and
-// added in a second ratio. Returns the CPU seconds all runs (and the X server) used.
+// added in a second ratio. When every side's options ask for a CPU window, its figures (steady work
+// without start and end) are printed and compared too. Returns the CPU seconds all runs (and the X server)
+// used.
 double Compare(const char* title, const std::vector<Side>& sides, int rounds, const XServer* server,
                double goal);
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Playback costs of Quorvel next to mpv on the same clips, in the same run. Prints medians and ratios.
 //
-//   bench_playback [play] [draw] [load] [seeks] [--rounds N] [--hide video|panel|video,panel]
+//   bench_playback [play] [draw] [load] [seeks] [--rounds N] [--hide video|panel|video,panel] [--clip hd|sd]
 //
 // With no section named, all four run (about 11 minutes); see bench/README.md for what each prints.
 #include "Playback.h"
@@ -42,22 +42,56 @@ struct Arguments {
     std::set<std::string> sections;
     int rounds = 2;
     std::string hide; // handed to the probe as BENCH_PROBE_HIDE
+    std::string clip; // the play section's clips: "hd", "sd", or both when empty
 };
 
-void PlaySection(const TempDir& folder, const Clips& clips, const std::string& mpvPath,
-                 const Arguments& args) {
-    Side quorvel{
-        "Quorvel",
-        {ProgramFolder(folder, "prog-null", BENCH_PLAY_PROBE, "vo=null\nao=null\n"), clips.programStream},
-        {}};
+// The 60 s program stream at 1920x1080, made only for the play section.
+std::string MakeHdClip(const TempDir& folder) {
+    const std::string clip = folder.file("ps1920x1080.mpg");
+    Ffmpeg("-f lavfi -i testsrc2=size=1920x1080:rate=25 -f lavfi -i sine=frequency=440:sample_rate=48000 "
+           "-t 60 -c:v mpeg2video -b:v 15M -maxrate 15M -bufsize 1835k -g 12 -c:a mp2 -b:a 192k -f vob '" +
+           clip + "'");
+    return clip;
+}
+
+// Quorvel, mpv and a bare libmpv client play the clip to its end with no output, in turns. Besides the
+// whole run, each side's CPU from 10 s after its start to 10 s before the clip's end: steady play, where
+// the panel's own start and end (Qt, the settings, the windows) are left out.
+void PlayClip(const TempDir& folder, const std::string& clip, const std::string& title,
+              const std::string& mpvPath, const Arguments& args) {
+    const RunOptions::Window steady{10.0, 50.0};
+    Side quorvel{"Quorvel",
+                 {ProgramFolder(folder, "prog-null-" + fs::path(clip).stem().string(), BENCH_PLAY_PROBE,
+                                "vo=null\nao=null\n"),
+                  clip},
+                 {}};
     quorvel.options.env = {{"QT_QPA_PLATFORM", "offscreen"},
                            {"XDG_RUNTIME_DIR", folder.path()},
                            {"BENCH_PROBE_HIDE", args.hide}};
-    Side mpv{"mpv", {mpvPath, "--no-config", "--vo=null", "--ao=null", clips.programStream}, {}};
-    mpv.options.waitReady = false;
-    mpv.options.quiet = true;
-    Compare("play: 60 s of the 720x576 program stream, no video or audio output (offscreen panel)",
-            {quorvel, mpv}, args.rounds, nullptr, 1.00);
+    Side mpv{"mpv", {mpvPath, "--no-config", "--vo=null", "--ao=null", clip}, {}};
+    // libmpv with the outputs the probe's decoder.conf sets, and nothing else: the floor of the probe.
+    Side bare{"libmpv client", {BENCH_PLAY_FLOOR, clip}, {}};
+    bare.goal = 1.03;
+    for (Side* side : {&quorvel, &mpv, &bare}) {
+        side->options.cpuWindow = steady;
+        if (side != &quorvel) {
+            side->options.waitReady = false;
+            side->options.quiet = true;
+        }
+    }
+    Compare(title.c_str(), {quorvel, mpv, bare}, args.rounds, nullptr, 1.00);
+}
+
+void PlaySection(const TempDir& folder, const Clips& clips, const std::string& mpvPath,
+                 const Arguments& args) {
+    if (args.clip != "sd")
+        PlayClip(folder, MakeHdClip(folder),
+                 "play: 60 s of a 1920x1080 program stream, no video or audio output (offscreen panel)",
+                 mpvPath, args);
+    if (args.clip != "hd")
+        PlayClip(folder, clips.programStream,
+                 "play: 60 s of the 720x576 program stream, no video or audio output (offscreen panel)",
+                 mpvPath, args);
 }
 
 void DrawSection(const TempDir& folder, const Clips& clips, const std::string& mpvPath,
@@ -112,11 +146,14 @@ Arguments Parse(int argc, char** argv) {
             a.rounds = std::max(1, std::atoi(argv[++i]));
         else if (arg == "--hide" && i + 1 < argc)
             a.hide = argv[++i];
+        else if (arg == "--clip" && i + 1 < argc &&
+                 (std::string(argv[i + 1]) == "hd" || std::string(argv[i + 1]) == "sd"))
+            a.clip = argv[++i];
         else if (known.count(arg))
             a.sections.insert(arg);
         else
             throw std::runtime_error("usage: bench_playback [play] [draw] [load] [seeks] [--rounds N] "
-                                     "[--hide video|panel|video,panel]");
+                                     "[--hide video|panel|video,panel] [--clip hd|sd]");
     }
     if (a.sections.empty())
         a.sections = known;
