@@ -28,7 +28,6 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
-#include <future>
 #include <memory>
 #include <optional>
 
@@ -77,10 +76,6 @@ int RunProgram(int argc, char** argv, const std::function<void()>& onShown, File
     if (!instance.acquired())
         return 0;
     StartupStep("single-instance lock taken");
-    // SDL's joystick support takes milliseconds to come up; it does so on a thread of its own while Qt
-    // starts. The pad is only ever read on the GUI thread.
-    std::future<std::unique_ptr<SdlJoystick>> padStarting =
-        std::async(std::launch::async, [] { return std::make_unique<SdlJoystick>(); });
 
     // Qt sees no argument but the program's name: every other one is ours, and a file is never taken for
     // one of Qt's options.
@@ -114,7 +109,9 @@ int RunProgram(int argc, char** argv, const std::function<void()>& onShown, File
             throw DecoderUnavailable(mpv->failure());
         decoder->setKeyTarget(&panel);
     };
-    const auto pad = [&padStarting]() -> std::unique_ptr<Joystick> { return padStarting.get(); };
+    // SDL's joystick support comes up on this thread: SDL frees what it keeps for a thread only for threads
+    // of its own, so one brought up on another thread would leave that behind.
+    const auto pad = []() -> std::unique_ptr<Joystick> { return std::make_unique<SdlJoystick>(); };
     return RunPanel(makeMpv, std::make_shared<AlsaMixer>(), errors, files, line.files, onShown, keysToPanel,
                     pad);
 }
