@@ -7,6 +7,7 @@
 #include "BenchPanel.h"
 #include "BenchSupport.h"
 #include "DecoderControl.h"
+#include "IdleDecoder.h"
 #include "PlaylistFile.h"
 #include "PlaylistPanel.h"
 #include "ProcessTimer.h"
@@ -29,36 +30,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kRuns = 7;
-
-// A decoder that does nothing: the panel's playlist work is measured, not playback.
-class NothingDecoder : public DecoderControl {
-public:
-    void setInputFileName(const std::string& path) override { name = path; }
-    std::string InputFileName() const override { return name; }
-    std::int32_t Duration() override { return 0; }
-    std::int32_t Position() override { return 0; }
-    void setPosition(std::int32_t) override {}
-    bool AutoRepeat() override { return false; }
-    void setAutoRepeat(bool) override {}
-    VideoOutput VideoOutputDevice() const override { return device; }
-    void setVideoOutputDevice(VideoOutput d) override { device = d; }
-    void DeviceStartUp() override {}
-    void DeviceShutDown() override {}
-    std::int32_t DeviceGetVolume() override { return 100; }
-    void DeviceSetVolume(std::int32_t) override {}
-    std::int16_t DeviceGetMute() override { return 0; }
-    void DeviceSetMute(std::int16_t) override {}
-    void PlayerRun() override {}
-    void PlayerPause() override {}
-    void PlayerStop() override {}
-    void setFollowing(std::optional<FollowingClip>) override {}
-    bool endsClipItself() override { return false; }
-    void setEvents(DecoderEvents*) override {}
-
-private:
-    std::string name;
-    VideoOutput device = VideoOutput::Television;
-};
 
 // The floor: the file's bytes with one read, split into lines.
 std::size_t ReadAndSplit(const std::string& path) {
@@ -122,7 +93,7 @@ int main(int argc, char** argv) {
         ::setenv("XDG_RUNTIME_DIR", folder.path().c_str(), 0);
         QApplication app(qtArgc, qtArgv);
 
-        NothingDecoder decoder;
+        IdleDecoder decoder;
         const std::string prog = folder.path() + "/prog/";
         fs::create_directories(prog);
         BenchPanel panel(decoder, prog);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "LoudnessMeter.h"
 #include "LoudnessClips.h"
+#include "OpenFiles.h"
 #include "Poll.h"
 #include "TempDir.h"
 
@@ -192,15 +193,6 @@ TEST(LoudnessMeter, MeasuresTheBeginningUpToALimit) {
     EXPECT_TRUE(none.ok()) << none.error;
     EXPECT_FALSE(none.loudness.complete);
     EXPECT_EQ(none.loudness.measuredSeconds, 0);
-}
-
-// Whether the measuring thread has the file open: it is measuring it.
-bool HasOpen(const std::string& path) {
-    std::error_code error;
-    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd", error))
-        if (std::filesystem::read_symlink(fd.path(), error) == path)
-            return true;
-    return false;
 }
 
 TEST(LoudnessMeter, CancelEndsALongMeasurement) {

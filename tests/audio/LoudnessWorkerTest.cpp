@@ -2,6 +2,7 @@
 #include "LoudnessWorker.h"
 #include "LoudnessCache.h"
 #include "LoudnessClips.h"
+#include "OpenFiles.h"
 #include "Poll.h"
 #include "TempDir.h"
 
@@ -186,15 +187,6 @@ TEST(LoudnessWorker, MeasuresWhatIsAskedTwiceOnce) {
     EXPECT_EQ(reports.order(), (std::vector<std::string>{"first.mpg", "clip.mpg", "clip.mpg", "other.mpg"}));
     EXPECT_FALSE(reports.waitFor(clip, LoudnessScope::Start).cached);
     EXPECT_TRUE(reports.waitFor(clip, LoudnessScope::Whole).cached) << "the start got to its end";
-}
-
-// Whether a thread of this process has the file open: the worker is measuring it.
-bool HasOpen(const std::string& path) {
-    std::error_code error;
-    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd", error))
-        if (std::filesystem::read_symlink(fd.path(), error) == path)
-            return true;
-    return false;
 }
 
 std::string LongClip(const TempDir& dir) {
