@@ -117,4 +117,21 @@ TEST(LoudnessPlay, AClipMeasuredWholeLaterGlidesToItsGain) {
     EXPECT_NEAR(first - lowest, startGain - wholeGain, 1.0);
 }
 
+// A clip whose peaks stand high above its loudness is raised only as far as the true-peak ceiling lets it:
+// short loud bursts, a target far above them.
+TEST(LoudnessPlay, NoClipIsRaisedPastTheCeiling) {
+    LoudnessPlayRig t;
+    const std::string clip =
+        MakeClip(t.clips, "clicks.mpg", {"aevalsrc=0.9*gt(mod(t\\,0.5)\\,0.49)*sin(2*PI*1000*t):s=48000", 6});
+    const ReferenceLoudness source = FfmpegLoudness(clip);
+    t.start("loudness=-14\nloudness-peak=-1\n");
+    t.rig->run(clip);
+    ASSERT_TRUE(t.playedOut());
+    t.rig->decoder->DeviceShutDown();
+    const ReferenceLoudness out = t.heard(0, 6);
+    EXPECT_LE(out.truePeakDbtp, -1 + 0.2);
+    EXPECT_GT(out.truePeakDbtp, -1 - 0.5) << "raised up to the ceiling";
+    EXPECT_LT(out.integratedLufs, -14 - 3) << "the target is out of reach; source " << source.integratedLufs;
+}
+
 } // namespace
