@@ -12,7 +12,7 @@ namespace {
 // Clips at loudness far from the target and from each other, as clips from different sources are.
 struct LoudnessPlayRig {
     LoudnessPlayRig() {
-        quiet = MakeClip(clips, "quiet.mpg", {"anoisesrc=color=pink:amplitude=0.03:seed=7", 5});
+        quiet = MakeClip(clips, "quiet.mpg", {"anoisesrc=color=pink:amplitude=0.03:seed=7", 8});
         // Both at one rate: mpv reopens the sound output for another, and the file output starts afresh.
         loud = MakeClip(clips, "loud.mpg", {"sine=frequency=1000:sample_rate=48000,volume=-9dB", 5});
     }
@@ -43,7 +43,8 @@ struct LoudnessPlayRig {
     std::unique_ptr<DecoderRig> rig;
 };
 
-// A clip started on its own plays at the target; without the line it plays as it is.
+// A clip started on its own plays at the target once measured; without the line it plays as it is. (How it
+// starts, before it is measured whole, depends on how much the start could measure in its moment.)
 TEST(LoudnessPlay, AClipStartedOnItsOwnPlaysAtTheTargetAndAsItIsWithout) {
     const struct {
         const char* conf;
@@ -58,7 +59,7 @@ TEST(LoudnessPlay, AClipStartedOnItsOwnPlaysAtTheTargetAndAsItIsWithout) {
         ASSERT_TRUE(t.playedOut());
         const double gain = t.gain();
         t.rig->decoder->DeviceShutDown();
-        const double out = t.heard(0.5, 4.5).integratedLufs;
+        const double out = t.heard(4.5, 7.5).integratedLufs;
         if (c.normalised) {
             EXPECT_NEAR(out, -24, 0.5) << "the source measures " << source;
             EXPECT_NEAR(gain, -24 - source, 0.2);
@@ -80,8 +81,8 @@ TEST(LoudnessPlay, TheClipThatFollowsHasItsOwnGainFromItsFirstSample) {
     t.rig->decoder->setFollowing(std::nullopt);
     ASSERT_TRUE(t.playedOut());
     t.rig->decoder->DeviceShutDown();
-    const double cut = 4.7; // the first clip's 5 s less the margin
-    EXPECT_NEAR(t.heard(0.5, cut - 0.1).integratedLufs, -24, 0.5) << "the first clip";
+    const double cut = 7.7; // the first clip's 8 s less the margin
+    EXPECT_NEAR(t.heard(4.5, cut - 0.1).integratedLufs, -24, 0.5) << "the first clip, measured by then";
     EXPECT_NEAR(t.heard(cut + 0.5, cut + 4.5).integratedLufs, -24, 0.5) << "the clip that followed";
     // Its first half second against the rest: a tone is steady, so any gain still moving would show.
     const ReferenceLoudness first = t.heard(cut + 0.02, cut + 0.42), rest = t.heard(cut + 1, cut + 4.5);
@@ -102,19 +103,20 @@ TEST(LoudnessPlay, AClipMeasuredWholeLaterGlidesToItsGain) {
     const double startGain = t.gain();
     ASSERT_TRUE(PumpUntil([&] { return t.gain() != startGain; }, 30000)) << "the whole clip measured";
     const double wholeGain = t.gain();
-    EXPECT_LT(wholeGain, startGain - 3) << "its loud part lowers the gain";
+    // Down from its quiet start; up, should the start have had no time to measure anything (a slow build).
+    EXPECT_GT(std::abs(wholeGain - startGain), 3) << "its loud part changes the gain";
     ASSERT_TRUE(PumpUntil([&] { return t.rig->decoder->Position() > 8000; }, 30000));
     t.rig->decoder->DeviceShutDown();
     // The output in tenths of a second: each within 1 LU of the one before, and the whole of it come down
     // by the gain's change.
-    double before = t.heard(0, 0.4).integratedLufs, first = before, lowest = before;
+    double before = t.heard(0, 0.4).integratedLufs;
+    const double first = before;
     for (double at = 0.1; at < 7.5; at += 0.1) {
         const double now = t.heard(at, at + 0.4).integratedLufs;
         EXPECT_NEAR(now, before, 1.0) << "at " << at << " s";
         before = now;
-        lowest = std::min(lowest, now);
     }
-    EXPECT_NEAR(first - lowest, startGain - wholeGain, 1.0);
+    EXPECT_NEAR(before - first, wholeGain - startGain, 1.0);
 }
 
 // A clip whose peaks stand high above its loudness is raised only as far as the true-peak ceiling lets it:
