@@ -24,6 +24,7 @@ MpvDecoder::MpvDecoder(std::string folder, MpvHandle core, std::chrono::millisec
     timeline.registerWith(handle.get());
     // mpv's own warnings and errors reach our log, so a clip that fails says why on standard error too.
     mpv_request_log_messages(handle.get(), "warn");
+    quiet = MpvQuietClient(handle.get());
     mpv_observe_property(handle.get(), observe::kPause, kPause, MPV_FORMAT_FLAG);
     mpv_observe_property(handle.get(), observe::kLoopFile, kLoopFile, MPV_FORMAT_STRING);
     mpv_set_wakeup_callback(handle.get(), &MpvDecoder::onWakeup, this);
@@ -117,6 +118,7 @@ void MpvDecoder::DeviceShutDown() {
     loudness.shutDown(); // its measuring stopped and joined before the handle goes
     pump.reset();        // drops drains still queued
     window.reset();      // frees the render context, with its GL context current, before the handle goes
+    quiet = MpvQuietClient();
     handle.reset();
     clip = Clip{};
     seek.clear();

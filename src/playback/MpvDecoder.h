@@ -9,6 +9,7 @@
 #include "MpvHandle.h"
 #include "MpvLog.h"
 #include "MpvLoudness.h"
+#include "MpvQuietClient.h"
 #include "RunTimeline.h"
 #include "SeekTracker.h"
 
@@ -29,7 +30,8 @@ class VideoWindow;
 // The decoder on libmpv. mpv works on threads of its own, and the video window draws on a thread of its
 // own; everything here runs on the GUI thread: mpv's wakeup callback only queues a drain of mpv's events onto
 // it, and the values read from mpv (position, length, end, pause, repeat) change only with mpv's own
-// property-change events.
+// property-change events. The position, which changes with every picture, comes through a client that wakes
+// nobody (MpvQuietClient): it is read after each drain and when Position is asked, not pushed.
 //
 // It owns the clip that plays; what follows that clip and the cut that ends it are MpvFollowing's, which
 // hands the clip that follows over to it once mpv has gone on to it.
@@ -131,12 +133,16 @@ private:
     void handleEndFile(const mpv_event_end_file& end);
     void handleFileLoaded();
     void handlePropertyChange(std::uint64_t id, const mpv_event_property& property);
+    void readQuietClient();
+    void readQuietClientAfter(const mpv_event& event);
+    void catchUpPosition();
     bool waitBlocking(const std::function<bool()>& done, Clock::time_point deadline);
 
     std::string programFolder;
     std::chrono::milliseconds scanWait;
     RunTimeline timeline; // before the handle: mpv's core reads the runs through it until it is destroyed
     MpvHandle handle;
+    MpvQuietClient quiet;          // after the handle: destroyed before it, while the core still runs
     std::unique_ptr<QObject> pump; // lives on the GUI thread: the queued drains run there
     std::atomic<bool> drainQueued{false};
     std::unique_ptr<VideoWindow> window;

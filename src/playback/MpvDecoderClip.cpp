@@ -90,10 +90,11 @@ void MpvDecoder::failLoad(const std::string& path, std::string reason) {
 }
 
 void MpvDecoder::unobserveClip() {
-    if (handle && clip.generation != 0)
-        for (const auto property : {observe::ClipProperty::TimePos, observe::ClipProperty::Duration,
-                                    observe::ClipProperty::EofReached})
-            mpv_unobserve_property(handle.get(), observe::ClipId(clip.generation, property));
+    if (!handle || clip.generation == 0)
+        return;
+    quiet.unobserve(observe::ClipId(clip.generation, observe::ClipProperty::TimePos));
+    for (const auto property : {observe::ClipProperty::Duration, observe::ClipProperty::EofReached})
+        mpv_unobserve_property(handle.get(), observe::ClipId(clip.generation, property));
 }
 
 void MpvDecoder::closeClip() {

@@ -79,6 +79,7 @@ void MpvDecoder::drainEvents() noexcept {
                 break;
             handleEvent(*event);
         }
+        readQuietClient();
     } catch (const std::exception& error) {
         qCWarning(lcDecoder, "decoder event: %s", error.what());
     } catch (...) {
@@ -99,6 +100,7 @@ bool MpvDecoder::waitBlocking(const std::function<bool()>& done, Clock::time_poi
         const mpv_event* event = mpv_wait_event(handle.get(), std::min(left.count(), kSlice));
         if (event->event_id != MPV_EVENT_NONE)
             handleEvent(*event);
+        readQuietClientAfter(*event);
     }
     return true;
 }
@@ -181,8 +183,7 @@ void MpvDecoder::handleFileLoaded() {
     // Observed anew for each clip: the first event of each carries this clip's value, never the last one's.
     using observe::ClipId;
     using observe::ClipProperty;
-    mpv_observe_property(handle.get(), ClipId(clip.generation, ClipProperty::TimePos), mpvname::kTimePos,
-                         MPV_FORMAT_DOUBLE);
+    quiet.observe(ClipId(clip.generation, ClipProperty::TimePos), mpvname::kTimePos, MPV_FORMAT_DOUBLE);
     mpv_observe_property(handle.get(), ClipId(clip.generation, ClipProperty::Duration), mpvname::kDuration,
                          MPV_FORMAT_DOUBLE);
     mpv_observe_property(handle.get(), ClipId(clip.generation, ClipProperty::EofReached),
@@ -203,6 +204,34 @@ void MpvDecoder::handleFileLoaded() {
     clip.elementary = format && std::string_view(format) == mpvname::kElementaryVideoFormat;
     clip.program = format && std::string_view(format) == mpvname::kProgramStreamFormat;
     mpv_free(format);
+}
+
+// The position as mpv last told it. mpv hands a client its queued events before any property change, so the
+// position is read where the decoder's own queue has run dry: after a drain, and in a blocking wait after an
+// event that is no queued one. A seek's end is known from the events before it (SeekTracker) and then from
+// a position, which must come after them.
+void MpvDecoder::readQuietClient() {
+    quiet.read(
+        [this](std::uint64_t id, const mpv_event_property& property) { handlePropertyChange(id, property); });
+}
+
+void MpvDecoder::readQuietClientAfter(const mpv_event& event) {
+    switch (event.event_id) {
+    case MPV_EVENT_NONE:
+    case MPV_EVENT_PROPERTY_CHANGE:
+    case MPV_EVENT_LOG_MESSAGE:
+        readQuietClient();
+        return;
+    default:
+        return;
+    }
+}
+
+// From outside a drain, for a read of the position: unless a drain is still to run, which reads it after
+// what mpv queued before it.
+void MpvDecoder::catchUpPosition() {
+    if (!drainQueued)
+        readQuietClient();
 }
 
 void MpvDecoder::handlePropertyChange(std::uint64_t id, const mpv_event_property& property) {

@@ -28,6 +28,7 @@ std::int32_t MpvDecoder::Position() {
         return before->positionMs;
     if (!hasClip())
         return positionUnloaded;
+    catchUpPosition();
     std::int32_t value = 0;
     if (clip.standInMs) {
         value = *clip.standInMs;

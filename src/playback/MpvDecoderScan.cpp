@@ -76,6 +76,7 @@ void MpvDecoder::applyScan(bool blocking) {
 std::int32_t MpvDecoder::currentClipMs() {
     if (seek.inFlight(Clock::now()))
         return seek.target();
+    catchUpPosition();
     std::int64_t bytesRead = -1;
     mpv_get_property(handle.get(), mpvname::kStreamPos, MPV_FORMAT_INT64, &bytesRead);
     return Milliseconds(clip.runs->clipSecondsFromFileTime(clip.timePos.value_or(0), bytesRead));
@@ -95,6 +96,7 @@ void MpvDecoder::playWithoutPadding(std::int64_t dataEnd, bool blocking) {
     if (clip.file->size() - dataEnd < kPaddingLeftOut || clip.stage != Stage::Loaded || clip.eof ||
         clip.followed)
         return;
+    catchUpPosition();
     const std::int32_t startMs =
         seek.inFlight(Clock::now()) ? seek.target() : Milliseconds(clip.timePos.value_or(0));
     const RunTimeline::Load load = timeline.bytesUpTo(clip.file, dataEnd, startMs / 1000.0);
