@@ -2,6 +2,7 @@
 #include "Form1Layout.h"
 
 #include "Pictures.h"
+#include "SeekBarSlider.h"
 
 #include <QFont>
 #include <QFrame>
@@ -111,7 +112,7 @@ void buildButtonRow(QWidget* form, Form1Controls& c) {
 }
 
 void buildSliders(QWidget* form, Form1Controls& c) {
-    c.SeekBar = new QSlider(Qt::Horizontal, form);
+    c.SeekBar = new SeekBarSlider(Qt::Horizontal, form);
     c.SeekBar->setGeometry(0, 100, 500, 25);
     c.SeekBar->setRange(0, 300);
     c.SeekBar->setTickInterval(30);
