@@ -78,7 +78,10 @@ public:
     // Seeks sent to mpv so far, for tests and benchmarks of the "writing the position is no seek" rule.
     int seeksIssued() const { return seekCount; }
     // Whether the last seek has yet to land (Position reports its target meanwhile); for tests.
-    bool seekInFlight() { return seek.inFlight(Clock::now()); }
+    bool seekInFlight() {
+        catchUpPosition();
+        return seek.inFlight(Clock::now());
+    }
     // Clips started at the cut of the clip before, with no load of their own; for tests and benchmarks.
     int followingStarts() const { return following.starts(); }
     // libmpv itself, for tests and benchmarks that read back what it chose (filters, rates, pictures).

@@ -74,9 +74,9 @@ void MpvDecoder::applyScan(bool blocking) {
 // Where the plain file's playback stands in the clip its runs make: by mpv's time in the file and how far
 // its demuxer has read.
 std::int32_t MpvDecoder::currentClipMs() {
+    catchUpPosition(); // first: it may tell that the last seek has landed
     if (seek.inFlight(Clock::now()))
         return seek.target();
-    catchUpPosition();
     std::int64_t bytesRead = -1;
     mpv_get_property(handle.get(), mpvname::kStreamPos, MPV_FORMAT_INT64, &bytesRead);
     return Milliseconds(clip.runs->clipSecondsFromFileTime(clip.timePos.value_or(0), bytesRead));
