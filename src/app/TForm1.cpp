@@ -70,10 +70,13 @@ void TForm1::FormCreate() {
         parts.remote.ProbePad();
         StartupStep("settings read, game pad probed");
         placeWindow();
-        parts.lineMute.invertForRun(parts.settings.current().MuteLineIndex);
-        StartupStep("mixer line set");
+        // The mixer answers on its own thread while the decoder comes up; both are done before anything of
+        // the decoder is read or played.
+        parts.lineMute.startInversion(parts.settings.current().MuteLineIndex);
         services.decoder.DeviceStartUp();
         StartupStep("decoder started");
+        parts.lineMute.waitForInversion();
+        StartupStep("mixer line set");
         parts.sound.ShowDecoderSound();
         parts.player.transport.ShowAutoRepeat();
         parts.player.transport.DeriveListPlayMode();

@@ -57,23 +57,34 @@ MixerMuteRunner::~MixerMuteRunner() {
 // The start gives up waiting when a close is requested: the step then runs on, and the exit's restore,
 // queued behind it, is waited for as usual.
 bool MixerMuteRunner::invertForRun(std::int32_t muteLineIndex) {
-    return runAndWait([](MixerMute& mute, std::int32_t line) { mute.invertForRun(line); }, muteLineIndex,
-                      startWait, true);
+    startInversion(muteLineIndex);
+    return waitForInversion();
+}
+
+void MixerMuteRunner::startInversion(std::int32_t muteLineIndex) {
+    inversion = post([](MixerMute& mute, std::int32_t line) { mute.invertForRun(line); }, muteLineIndex);
+}
+
+bool MixerMuteRunner::waitForInversion() {
+    return inversion == 0 || waitFor(inversion, startWait, true);
 }
 
 bool MixerMuteRunner::restoreAtExit() {
     exitRun = true;
-    return runAndWait([](MixerMute& mute, std::int32_t) { mute.restoreAtExit(); }, 0, exitWait, false);
+    return waitFor(post([](MixerMute& mute, std::int32_t) { mute.restoreAtExit(); }, 0), exitWait, false);
 }
 
-bool MixerMuteRunner::runAndWait(void (*step)(MixerMute&, std::int32_t), std::int32_t argument,
-                                 std::chrono::milliseconds wait, bool unlessClosing) {
-    std::unique_lock guard(shared->lock);
+std::uint64_t MixerMuteRunner::post(Step step, std::int32_t argument) {
+    const std::lock_guard guard(shared->lock);
     shared->steps.push_back({step, argument});
-    const std::uint64_t mine = ++shared->posted;
     shared->changed.notify_all();
+    return ++shared->posted;
+}
+
+bool MixerMuteRunner::waitFor(std::uint64_t ticket, std::chrono::milliseconds wait, bool unlessClosing) {
+    std::unique_lock guard(shared->lock);
     const auto done = [&](std::chrono::steady_clock::time_point until) {
-        return shared->changed.wait_until(guard, until, [&] { return shared->finished >= mine; });
+        return shared->changed.wait_until(guard, until, [&] { return shared->finished >= ticket; });
     };
     const auto deadline = std::chrono::steady_clock::now() + wait;
     return unlessClosing ? WaitUnlessClosing<std::chrono::steady_clock>(deadline, done) : done(deadline);

@@ -29,6 +29,11 @@ public:
 
     // Blocking, up to startWait or a close request: MixerMute::invertForRun. False when it is still running.
     bool invertForRun(std::int32_t muteLineIndex);
+    // The same in two halves, so that other start-up work can go on while the mixer answers: the inversion
+    // is queued at once, and waitForInversion waits for it as invertForRun would. The wait is true at once
+    // when no inversion was queued.
+    void startInversion(std::int32_t muteLineIndex);
+    bool waitForInversion();
     // Blocking, up to exitWait (the inversion, should it still run, comes first): MixerMute::restoreAtExit.
     // False when it is still running.
     bool restoreAtExit();
@@ -36,12 +41,14 @@ public:
 private:
     struct Shared;
     static void Work(const std::shared_ptr<Shared>& shared);
-    bool runAndWait(void (*step)(MixerMute&, std::int32_t), std::int32_t argument,
-                    std::chrono::milliseconds wait, bool unlessClosing);
+    using Step = void (*)(MixerMute&, std::int32_t);
+    std::uint64_t post(Step step, std::int32_t argument);
+    bool waitFor(std::uint64_t ticket, std::chrono::milliseconds wait, bool unlessClosing);
 
     std::shared_ptr<Shared> shared;
     std::thread worker;
     std::chrono::milliseconds startWait;
     std::chrono::milliseconds exitWait;
+    std::uint64_t inversion = 0; // the inversion's place in the queue, once queued
     bool exitRun = false;
 };

@@ -106,4 +106,21 @@ TEST(MixerMuteRunner, AnsweringMixerIsDoneWhenTheCallReturns) {
     EXPECT_FALSE(mixer->muted("Master"));
 }
 
+// Queued in one call and waited for in another: start-up goes on while the mixer has not answered, and the
+// wait returns once it has, with the line inverted. Nothing queued, nothing to wait for.
+TEST(MixerMuteRunner, InversionStartedNowIsWaitedForLater) {
+    TempDir runtime;
+    const auto mixer = std::make_shared<StuckMixer>();
+    MixerMuteRunner runner(mixer, MuteRecordPath(runtime.path()));
+    EXPECT_TRUE(runner.waitForInversion()) << "no inversion queued";
+    runner.startInversion(0);
+    ASSERT_TRUE(mixer->waitForOpen()) << "the mixer is asked while the caller goes on";
+    mixer->release();
+    EXPECT_TRUE(runner.waitForInversion());
+    EXPECT_EQ(mixer->logOf(7),
+              (std::vector<std::string>{"open default", "select Master", "read Master", "open default",
+                                        "select Master", "write Master=muted", "close"}));
+    EXPECT_TRUE(runner.restoreAtExit());
+}
+
 } // namespace

@@ -63,6 +63,14 @@ void SdlJoystick::Close::operator()(_SDL_Joystick* joystick) const {
 }
 
 SdlJoystick::SdlJoystick() = default;
+
+std::future<std::unique_ptr<Joystick>> StartSdlJoystick() {
+    return std::async(std::launch::async, []() -> std::unique_ptr<Joystick> {
+        auto joystick = std::make_unique<SdlJoystick>();
+        SDL_TLSCleanup();
+        return joystick;
+    });
+}
 SdlJoystick::~SdlJoystick() = default;
 
 std::optional<JoyInfo> SdlJoystick::joyGetPos() {

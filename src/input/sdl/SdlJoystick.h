@@ -3,6 +3,7 @@
 
 #include "Joystick.h"
 
+#include <future>
 #include <memory>
 
 struct _SDL_Joystick;
@@ -44,3 +45,8 @@ private:
     Subsystem sdl; // first in, last out: the joystick is closed before the subsystem goes
     std::unique_ptr<_SDL_Joystick, Close> pad;
 };
+
+// SDL's joystick support takes milliseconds to come up: this brings it up on a thread of its own, which ends
+// there, so the GUI thread can go on meanwhile; the pad is then read on whichever thread takes it. SDL frees
+// what it keeps for a thread (its error text) only for threads it made, so this thread frees its own.
+std::future<std::unique_ptr<Joystick>> StartSdlJoystick();
