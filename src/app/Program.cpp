@@ -12,7 +12,6 @@
 #include "MessageBoxReporter.h"
 #include "MprisPanel.h"
 #include "MprisService.h"
-#include "MpvCoreStarting.h"
 #include "MpvDecoder.h"
 #include "MpvDecoderStarting.h"
 #include "QtFileDialogs.h"
@@ -78,8 +77,6 @@ int RunProgram(int argc, char** argv, const std::function<void()>& onShown, File
     if (!instance.acquired())
         return 0;
     StartupStep("single-instance lock taken");
-    // libmpv's core comes up beside Qt's start: the second core is its own meanwhile.
-    MpvCoreStarting coreStarting;
 
     // Qt sees no argument but the program's name: every other one is ours, and a file is never taken for
     // one of Qt's options.
@@ -94,17 +91,16 @@ int RunProgram(int argc, char** argv, const std::function<void()>& onShown, File
     // window.
     QApplication::setQuitOnLastWindowClosed(false);
     std::setlocale(LC_NUMERIC, "C"); // libmpv parses numbers in the C locale
-    coreStarting.localeSettled();
     // The pad's support comes up beside the panel's building; the pad is probed and read on this thread.
     auto padStarting = std::make_unique<JoystickStarting>(StartSdlJoystick());
     const ProgramFiles files = LocateProgramFiles(layout);
     StartupStep("Qt started");
 
     MessageBoxReporter errors(nullptr);
-    // libmpv goes on coming up on its thread while the panel is built.
+    // libmpv comes up on a thread of its own while the panel is built.
     MpvDecoderStarting* mpv = nullptr;
-    const DecoderFactory makeMpv = [&mpv, &coreStarting](const std::string& folder) {
-        auto made = std::make_unique<MpvDecoderStarting>(folder, coreStarting.take());
+    const DecoderFactory makeMpv = [&mpv](const std::string& folder) {
+        auto made = std::make_unique<MpvDecoderStarting>(folder);
         mpv = made.get();
         return made;
     };

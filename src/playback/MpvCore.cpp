@@ -54,14 +54,10 @@ constexpr FixedOption kFixedOptions[] = {
 
 } // namespace
 
-MpvHandle CreateMpvCore() {
+MpvHandle MakeMpvCore() {
     MpvHandle handle(mpv_create());
     if (!handle)
         throw DecoderUnavailable("libmpv could not be created");
-    return handle;
-}
-
-void InitialiseMpvCore(const MpvHandle& handle) {
     for (const FixedOption& option : kFixedOptions) {
         const int error = mpv_set_option_string(handle.get(), option.name, option.value);
         if (error < 0 && (option.required || error != MPV_ERROR_OPTION_NOT_FOUND))
@@ -70,10 +66,5 @@ void InitialiseMpvCore(const MpvHandle& handle) {
     }
     if (const int error = mpv_initialize(handle.get()); error < 0)
         throw DecoderUnavailable(std::string("libmpv could not be initialised: ") + mpv_error_string(error));
-}
-
-MpvHandle MakeMpvCore() {
-    MpvHandle handle = CreateMpvCore();
-    InitialiseMpvCore(handle);
     return handle;
 }

@@ -5,10 +5,7 @@
 #include "MpvDecoder.h"
 
 MpvDecoderStarting::MpvDecoderStarting(std::string folder, CoreMaker makeCore)
-    : MpvDecoderStarting(std::move(folder), std::async(std::launch::async, std::move(makeCore))) {}
-
-MpvDecoderStarting::MpvDecoderStarting(std::string folder, std::future<MpvHandle> coreComing)
-    : programFolder(std::move(folder)), core(std::move(coreComing)) {}
+    : programFolder(std::move(folder)), core(std::async(std::launch::async, std::move(makeCore))) {}
 
 // The core's thread is joined by the future; a core nobody took goes with it.
 MpvDecoderStarting::~MpvDecoderStarting() = default;

@@ -23,8 +23,6 @@ public:
     using CoreMaker = std::function<MpvHandle()>;
     // Begins making the core at once. The numeric locale must be "C" already (see MakeMpvCore).
     explicit MpvDecoderStarting(std::string programFolder, CoreMaker makeCore = MakeMpvCore);
-    // On a core whose making began earlier (MpvCoreStarting).
-    MpvDecoderStarting(std::string programFolder, std::future<MpvHandle> coreComing);
     ~MpvDecoderStarting() override;
     MpvDecoderStarting(const MpvDecoderStarting&) = delete;
     MpvDecoderStarting& operator=(const MpvDecoderStarting&) = delete;
