@@ -68,7 +68,7 @@ void EburMeter::add(std::shared_ptr<const std::vector<float>> samples) {
         added += frames;
 }
 
-Loudness EburMeter::finish() {
+Loudness EburMeter::figures() {
     Loudness figures;
     if (!valid())
         return figures;
@@ -80,7 +80,7 @@ Loudness EburMeter::finish() {
         figures.rangeLu = value;
     double peak = 0;
     for (const auto& lane : lanes)
-        peak = std::max(peak, lane->finish());
+        peak = std::max(peak, lane->peak());
     figures.truePeakDbtp = peak > 0 ? 20 * std::log10(peak) : -HUGE_VAL;
     return figures;
 }

@@ -22,8 +22,9 @@ public:
     bool valid() const;
     // Interleaved floats, whole frames of as many channels as the meter was made for.
     void add(std::shared_ptr<const std::vector<float>> samples);
-    // The figures of all that has been added; complete and hasAudio are the caller's.
-    Loudness finish();
+    // The figures of all that has been added so far (more may be added after); complete and hasAudio are
+    // the caller's.
+    Loudness figures();
 
 private:
     ebur128_state* state = nullptr;

@@ -32,7 +32,7 @@ void PeakLane::add(std::shared_ptr<const std::vector<float>> samples) {
     changed.notify_all();
 }
 
-double PeakLane::finish() {
+double PeakLane::peak() {
     std::unique_lock lock(mutex);
     changed.wait(lock, [this] { return waiting.empty() && !busy; });
     return peaks.peak();

@@ -27,9 +27,9 @@ public:
     bool valid() const { return peaks.valid(); }
     // Interleaved samples, frames of frameChannels; waits while the lane is far behind.
     void add(std::shared_ptr<const std::vector<float>> samples);
-    // Once all that was added has been measured: the highest true peak of the lane's channels, as a
-    // linear sample value.
-    double finish();
+    // Once all that was added so far has been measured: the highest true peak of the lane's channels, as
+    // a linear sample value.
+    double peak();
 
 private:
     void run(int nice);
