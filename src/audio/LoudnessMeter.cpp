@@ -39,26 +39,24 @@ bool EndsAtDeadline(const ClipAudio& audio, const MeasureLimit& limit,
 bool Measure(ClipAudio& audio, const MeasureLimit& limit, std::unique_ptr<EburMeter>& meter) {
     double seconds = 0;
     bool asked = false;
+    std::vector<float> samples;
     for (;;) {
         if (EndsAtDeadline(audio, limit, meter, asked))
             return false;
-        // A chunk of its own each time: the meter's lanes share it while they measure it.
-        auto samples = std::make_shared<std::vector<float>>();
-        if (seconds >= limit.audioSeconds || !audio.next(*samples))
+        if (seconds >= limit.audioSeconds || !audio.next(samples))
             break;
         if (!meter)
             meter = std::make_unique<EburMeter>(audio.rate(), audio.speakers());
         if (!meter->valid())
             break;
         const std::size_t channels = audio.speakers().size();
-        std::size_t frames = samples->size() / channels;
+        std::size_t frames = samples.size() / channels;
         // The last chunk measured is cut at the limit, so that the limit is in samples.
         const double left = (limit.audioSeconds - seconds) * audio.rate();
         if (left < static_cast<double>(frames))
             frames = static_cast<std::size_t>(std::ceil(left));
-        samples->resize(frames * channels);
         seconds += static_cast<double>(frames) / audio.rate();
-        meter->add(std::move(samples));
+        meter->add(samples.data(), frames);
     }
     return audio.ended();
 }

@@ -5,9 +5,9 @@
 
 namespace {
 
-// Chunks a lane may fall behind by: a few tenths of a second of audio, so that a measurement cut short
-// finishes at once.
-constexpr std::size_t kMostWaiting = 16;
+// Chunks (a tenth of a second of audio each, as EburMeter hands them) a lane may fall behind by: a few
+// tenths of a second, so that a measurement cut short finishes at once.
+constexpr std::size_t kMostWaiting = 4;
 
 } // namespace
 
