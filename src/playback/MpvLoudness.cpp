@@ -6,6 +6,7 @@
 #include "LoudnessGain.h"
 #include "LoudnessLog.h"
 #include "LoudnessWorker.h"
+#include "MpvNames.h"
 
 #include <QObject>
 #include <QTimer>
@@ -21,6 +22,10 @@ constexpr const char* kLabel = "loudness";
 // A new gain comes in over this long, starting a little after the sound mpv has already filtered.
 constexpr double kGlideSeconds = 1.5;
 constexpr double kGlideLeadSeconds = 0.5;
+// MPEG audio's float decoders before the fixed-point ones mpv would pick (layer 3's float one it picks
+// anyway): their samples go to the filter as they are, where the others' would be converted first, and they
+// decode faster.
+constexpr const char* kFloatDecoders = "mp1float,mp2float";
 // How long a load waits for a clip's first seconds beyond the worker's own budget for them.
 constexpr auto kStartSlack = std::chrono::milliseconds(50);
 constexpr auto kStartBudget = std::chrono::milliseconds(200);
@@ -55,10 +60,15 @@ MpvLoudness::~MpvLoudness() {
     shutDown();
 }
 
-void MpvLoudness::configure(const LoudnessSetting& wanted, const std::string& cacheFile) {
+void MpvLoudness::configure(const LoudnessSetting& wanted, const std::string& cacheFile,
+                            bool decodersChosen) {
     shutDown();
     if (!wanted.on())
         return;
+    if (handle && !decodersChosen)
+        if (const int error = mpv_set_option_string(handle.get(), mpvname::kAudioDecoders, kFloatDecoders);
+            error < 0)
+            qCWarning(lcAudio, "MPEG audio is decoded in fixed point: %s", mpv_error_string(error));
     setting = wanted;
     shared = std::make_shared<Shared>();
     pump = std::make_unique<QObject>();
