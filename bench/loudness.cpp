@@ -283,9 +283,19 @@ void PlayingCpu(const TempDir& dir, int rounds) {
 int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     int rounds = 5;
-    for (int i = 1; i < argc; ++i)
-        if (std::string(argv[i]) == "--rounds" && i + 1 < argc)
+    std::string only; // one part alone: "list", "playing" or "measuring"; all of them by default
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--rounds" && i + 1 < argc)
             rounds = std::max(1, std::atoi(argv[++i]));
+        else if (arg == "--only" && i + 1 < argc)
+            only = argv[++i];
+    }
+    if (!only.empty() && only != "list" && only != "playing" && only != "measuring") {
+        std::fprintf(stderr, "bench_loudness: --only takes list, playing or measuring\n");
+        return 2;
+    }
+    const auto runs = [&only](const char* part) { return only.empty() || only == part; };
     try {
         int qtArgc = 1;
         char* qtArgv[] = {argv[0], nullptr};
@@ -295,9 +305,12 @@ int main(int argc, char** argv) {
         QApplication app(qtArgc, qtArgv);
         std::setlocale(LC_NUMERIC, "C");
         TempDir dir;
-        ListPlay(dir);
-        PlayingCpu(dir, rounds);
-        MeasuringSpeed(dir);
+        if (runs("list"))
+            ListPlay(dir);
+        if (runs("playing"))
+            PlayingCpu(dir, rounds);
+        if (runs("measuring"))
+            MeasuringSpeed(dir);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_loudness: %s\n", e.what());
         return 1;

@@ -58,17 +58,28 @@ bool EburMeter::valid() const {
     return state && std::all_of(lanes.begin(), lanes.end(), [](const auto& lane) { return lane->valid(); });
 }
 
-void EburMeter::add(std::shared_ptr<const std::vector<float>> samples) {
-    const std::size_t frames = samples->size() / channels;
+void EburMeter::add(const float* samples, std::size_t frames) {
     if (!valid() || frames == 0)
         return;
-    for (const auto& lane : lanes)
-        lane->add(samples);
-    if (ebur128_add_frames_float(state, samples->data(), frames) == EBUR128_SUCCESS)
+    if (!gathered)
+        gathered = std::make_shared<std::vector<float>>();
+    gathered->insert(gathered->end(), samples, samples + frames * channels);
+    if (static_cast<double>(gathered->size() / channels) >= rate / 10)
+        handToLanes();
+    if (ebur128_add_frames_float(state, samples, frames) == EBUR128_SUCCESS)
         added += frames;
 }
 
-Loudness EburMeter::finish() {
+void EburMeter::handToLanes() {
+    if (!gathered || gathered->empty())
+        return;
+    const std::shared_ptr<const std::vector<float>> chunk = std::move(gathered);
+    for (const auto& lane : lanes)
+        lane->add(chunk);
+    gathered.reset();
+}
+
+Loudness EburMeter::figures() {
     Loudness figures;
     if (!valid())
         return figures;
@@ -78,9 +89,10 @@ Loudness EburMeter::finish() {
         figures.integratedLufs = value;
     if (ebur128_loudness_range(state, &value) == EBUR128_SUCCESS)
         figures.rangeLu = value;
+    handToLanes();
     double peak = 0;
     for (const auto& lane : lanes)
-        peak = std::max(peak, lane->finish());
+        peak = std::max(peak, lane->peak());
     figures.truePeakDbtp = peak > 0 ? 20 * std::log10(peak) : -HUGE_VAL;
     return figures;
 }

@@ -21,14 +21,20 @@ public:
 
     bool valid() const;
     // Interleaved floats, whole frames of as many channels as the meter was made for.
-    void add(std::shared_ptr<const std::vector<float>> samples);
-    // The figures of all that has been added; complete and hasAudio are the caller's.
-    Loudness finish();
+    void add(const float* samples, std::size_t frames);
+    // The figures of all that has been added so far (more may be added after); complete and hasAudio are
+    // the caller's.
+    Loudness figures();
 
 private:
+    void handToLanes();
+
     ebur128_state* state = nullptr;
     std::size_t channels = 0;
     double rate = 0;
     std::size_t added = 0; // frames
     std::vector<std::unique_ptr<PeakLane>> lanes;
+    // Samples gathered for the lanes: they take a tenth of a second at a time, not a packet, since waking a
+    // thread for each packet costs more than the true peak of most of them.
+    std::shared_ptr<std::vector<float>> gathered;
 };

@@ -10,27 +10,53 @@
 
 namespace {
 
+// The figures of what the meter was given.
+LoudnessResult ResultOf(const ClipAudio& audio, const std::unique_ptr<EburMeter>& meter, bool ended) {
+    LoudnessResult result;
+    result.file = audio.stamp();
+    if (meter && !meter->valid()) {
+        result.error = "its audio cannot be measured (" + std::to_string(audio.rate()) + " Hz, " +
+                       std::to_string(audio.speakers().size()) + " channels)";
+        return result;
+    }
+    if (meter)
+        result.loudness = meter->figures();
+    result.loudness.hasAudio = true;
+    result.loudness.complete = ended;
+    return result;
+}
+
+// Whether the measuring ends at the deadline of a limit that may go on past it; asked once.
+bool EndsAtDeadline(const ClipAudio& audio, const MeasureLimit& limit,
+                    const std::unique_ptr<EburMeter>& meter, bool& asked) {
+    if (!limit.goOn || asked || std::chrono::steady_clock::now() < limit.deadline)
+        return false;
+    asked = true;
+    return !limit.goOn(ResultOf(audio, meter, false));
+}
+
 // Feeds the clip's samples to the meter up to the limit; true when the audio has ended before it.
 bool Measure(ClipAudio& audio, const MeasureLimit& limit, std::unique_ptr<EburMeter>& meter) {
     double seconds = 0;
+    bool asked = false;
+    std::vector<float> samples;
     for (;;) {
-        // A chunk of its own each time: the meter's lanes share it while they measure it.
-        auto samples = std::make_shared<std::vector<float>>();
-        if (seconds >= limit.audioSeconds || !audio.next(*samples))
+        if (EndsAtDeadline(audio, limit, meter, asked))
+            return false;
+        if (seconds >= limit.audioSeconds || !audio.next(samples))
             break;
         if (!meter)
             meter = std::make_unique<EburMeter>(audio.rate(), audio.speakers());
         if (!meter->valid())
             break;
         const std::size_t channels = audio.speakers().size();
-        std::size_t frames = samples->size() / channels;
+        std::size_t frames = samples.size() / channels;
         // The last chunk measured is cut at the limit, so that the limit is in samples.
         const double left = (limit.audioSeconds - seconds) * audio.rate();
         if (left < static_cast<double>(frames))
             frames = static_cast<std::size_t>(std::ceil(left));
-        samples->resize(frames * channels);
         seconds += static_cast<double>(frames) / audio.rate();
-        meter->add(std::move(samples));
+        meter->add(samples.data(), frames);
     }
     return audio.ended();
 }
@@ -39,7 +65,8 @@ bool Measure(ClipAudio& audio, const MeasureLimit& limit, std::unique_ptr<EburMe
 
 LoudnessResult MeasureLoudness(const std::string& path, const std::atomic<bool>& cancel,
                                const MeasureLimit& limit) {
-    const StopCheck stop(cancel, limit.deadline);
+    // A deadline that may be gone past is looked at between packets: the reading is never cut inside one.
+    const StopCheck stop(cancel, limit.goOn ? std::chrono::steady_clock::time_point::max() : limit.deadline);
     LoudnessResult result;
     ClipAudio audio(path, stop);
     result.file = audio.stamp();
@@ -57,14 +84,5 @@ LoudnessResult MeasureLoudness(const std::string& path, const std::atomic<bool>&
     }
     std::unique_ptr<EburMeter> meter;
     const bool ended = Measure(audio, limit, meter);
-    if (meter && !meter->valid()) {
-        result.error = "its audio cannot be measured (" + std::to_string(audio.rate()) + " Hz, " +
-                       std::to_string(audio.speakers().size()) + " channels)";
-        return result;
-    }
-    if (meter)
-        result.loudness = meter->finish();
-    result.loudness.hasAudio = true;
-    result.loudness.complete = ended;
-    return result;
+    return ResultOf(audio, meter, ended);
 }

@@ -6,12 +6,17 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <string>
 
 // How much of a clip to measure: all of it, unless told otherwise.
 struct MeasureLimit {
     double audioSeconds = HUGE_VAL; // the first this many seconds of audio at most
     std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
+    // When set, the deadline is looked at between packets only, and does not end the measuring by itself:
+    // once it has passed, this is given the figures so far (not complete), and the measuring goes on to the
+    // end when it answers true, or ends there with those figures.
+    std::function<bool(const LoudnessResult&)> goOn = nullptr;
 
     // What can be measured within this time from now.
     static MeasureLimit Within(std::chrono::steady_clock::duration budget) {

@@ -54,6 +54,15 @@ void LoudnessQueue::putBack() {
     measuring.reset();
 }
 
+bool LoudnessQueue::goOnWhole() {
+    if (!measuring || measuring->scope != LoudnessScope::Start || waiting.empty() ||
+        waiting.front().path != measuring->path || waiting.front().scope != LoudnessScope::Whole)
+        return false;
+    measuring->scope = LoudnessScope::Whole;
+    waiting.pop_front();
+    return true;
+}
+
 bool LoudnessQueue::drop(const std::string& path) {
     std::erase_if(waiting, [&](const LoudnessJob& j) { return j.path == path; });
     if (!measuring || measuring->path != path)

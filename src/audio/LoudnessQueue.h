@@ -31,6 +31,10 @@ public:
     void finish();
     // The job being measured gave way: it is measured again after the starts that wait.
     void putBack();
+    // The start being measured goes on to measure its clip whole, when that is the next job (no start
+    // waits, no other clip's whole measurement was asked first): that job is the one under way from now on,
+    // and gives way to a start as any whole clip does. False, and nothing changes, otherwise.
+    bool goOnWhole();
     // Drops the jobs for this clip. True when the one being measured is among them: it is to stop, and is
     // finished, not put back.
     bool drop(const std::string& path);

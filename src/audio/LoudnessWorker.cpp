@@ -85,9 +85,16 @@ void LoudnessWorker::serve(const LoudnessJob& job, LoudnessCache& cache) {
         report.result = {*known, *stamp, {}};
         report.cached = true;
     } else {
-        const MeasureLimit limit = job.scope == LoudnessScope::Start
-                                       ? MeasureLimit{HUGE_VAL, job.requested + startBudget}
-                                       : MeasureLimit{};
+        MeasureLimit limit;
+        if (job.scope == LoudnessScope::Start) {
+            limit.deadline = job.requested + startBudget;
+            limit.goOn = [&](const LoudnessResult& start) {
+                if (!goOnWhole(job, start))
+                    return false;
+                report.scope = LoudnessScope::Whole;
+                return true;
+            };
+        }
         report.result = MeasureLoudness(job.path, interrupt, limit);
     }
     if (!finish(report))
@@ -96,6 +103,19 @@ void LoudnessWorker::serve(const LoudnessJob& job, LoudnessCache& cache) {
         keep(report, cache);
     if (listener.measured)
         listener.measured(report);
+}
+
+// A start out of time whose clip is to be measured whole next goes on to do that rather than begin again:
+// its figures so far are reported as the start.
+bool LoudnessWorker::goOnWhole(const LoudnessJob& job, const LoudnessResult& start) {
+    {
+        const std::lock_guard lock(mutex);
+        if (stopping || halt != Halt::None || !queue.goOnWhole())
+            return false;
+    }
+    if (listener.measured)
+        listener.measured({job.path, LoudnessScope::Start, start, false});
+    return true;
 }
 
 // A whole measurement goes into the cache, and the cache into its file.

@@ -30,7 +30,8 @@ struct LoudnessReport {
 // Requests are measured in order, a start before every whole clip (a whole clip being measured gives way
 // to a start, and is measured again after it); a request for a clip and scope already waiting or being
 // measured is not added again. A start is measured for at most startBudget from its request, and reported
-// with what could be measured by then (or whole, when it got that far).
+// with what could be measured by then (or whole, when it got that far); when its clip's whole measurement
+// is the next job, the start's measuring goes on to be that one, rather than begin again.
 class LoudnessWorker {
 public:
     struct Listener {
@@ -60,6 +61,7 @@ private:
 
     void run();
     void serve(const LoudnessJob& job, LoudnessCache& cache);
+    bool goOnWhole(const LoudnessJob& job, const LoudnessResult& start);
     void keep(const LoudnessReport& report, LoudnessCache& cache);
     bool finish(LoudnessReport& report); // false when the job is not to be reported
     void tell(const std::string& problem);

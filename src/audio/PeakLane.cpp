@@ -3,20 +3,17 @@
 
 #include "GiveWay.h"
 
-#include <algorithm>
-
 namespace {
 
-// Chunks a lane may fall behind by: a few tenths of a second of audio, so that a measurement cut short
-// finishes at once.
-constexpr std::size_t kMostWaiting = 16;
+// Chunks (a tenth of a second of audio each, as EburMeter hands them) a lane may fall behind by: a few
+// tenths of a second, so that a measurement cut short finishes at once.
+constexpr std::size_t kMostWaiting = 4;
 
 } // namespace
 
 PeakLane::PeakLane(int rate, std::vector<int> channels, int interleaved)
     : taken(std::move(channels)), frameChannels(interleaved),
-      state(ebur128_init(static_cast<unsigned>(taken.size()), static_cast<unsigned long>(rate),
-                         EBUR128_MODE_TRUE_PEAK)),
+      peaks(static_cast<unsigned>(taken.size()), static_cast<unsigned long>(rate)),
       worker([this, nice = CurrentThreadNice()] { run(nice); }) {}
 
 PeakLane::~PeakLane() {
@@ -26,8 +23,6 @@ PeakLane::~PeakLane() {
     }
     changed.notify_all();
     worker.join();
-    if (state)
-        ebur128_destroy(&state);
 }
 
 void PeakLane::add(std::shared_ptr<const std::vector<float>> samples) {
@@ -37,15 +32,10 @@ void PeakLane::add(std::shared_ptr<const std::vector<float>> samples) {
     changed.notify_all();
 }
 
-double PeakLane::finish() {
+double PeakLane::peak() {
     std::unique_lock lock(mutex);
     changed.wait(lock, [this] { return waiting.empty() && !busy; });
-    double peak = 0;
-    double value = 0;
-    for (std::size_t i = 0; state && i < taken.size(); ++i)
-        if (ebur128_true_peak(state, static_cast<unsigned>(i), &value) == EBUR128_SUCCESS)
-            peak = std::max(peak, value);
-    return peak;
+    return peaks.peak();
 }
 
 void PeakLane::run(int nice) {
@@ -68,7 +58,7 @@ void PeakLane::run(int nice) {
 }
 
 void PeakLane::measure(const std::vector<float>& samples) {
-    if (!state)
+    if (!peaks.valid())
         return;
     const std::size_t frames = samples.size() / static_cast<std::size_t>(frameChannels);
     mine.resize(frames * taken.size());
@@ -77,5 +67,5 @@ void PeakLane::measure(const std::vector<float>& samples) {
         for (const int channel : taken)
             *out++ =
                 samples[frame * static_cast<std::size_t>(frameChannels) + static_cast<std::size_t>(channel)];
-    ebur128_add_frames_float(state, mine.data(), frames);
+    peaks.add(mine.data(), frames);
 }

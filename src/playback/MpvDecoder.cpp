@@ -12,6 +12,7 @@
 
 #include <QGuiApplication>
 #include <QObject>
+#include <algorithm>
 
 using namespace mpvname;
 
@@ -77,7 +78,9 @@ void MpvDecoder::applyDecoderConf() {
     }
     setUpDeinterlacing(deinterlace);
     setUpVideo(voNull, tvScreen);
-    loudness.configure(conf.loudness, programFolder + std::string(kLoudnessCacheFile));
+    const bool decodersChosen = std::any_of(conf.options.begin(), conf.options.end(),
+                                            [](const DecoderOption& o) { return o.name == kAudioDecoders; });
+    loudness.configure(conf.loudness, programFolder + std::string(kLoudnessCacheFile), decodersChosen);
 }
 
 // First in the chain, so that the user's own filters from decoder.conf see whole pictures.

@@ -6,6 +6,7 @@
 #include "LoudnessGain.h"
 #include "LoudnessLog.h"
 #include "LoudnessWorker.h"
+#include "MpvNames.h"
 
 #include <QObject>
 #include <QTimer>
@@ -18,9 +19,15 @@ namespace {
 
 // The label of our filter in mpv's audio chain, for the gain's changes while a clip plays.
 constexpr const char* kLabel = "loudness";
-// A new gain comes in over this long, starting a little after the sound mpv has already filtered.
+// A new gain comes in over this long, from the first sound mpv filters after it is given.
 constexpr double kGlideSeconds = 1.5;
-constexpr double kGlideLeadSeconds = 0.5;
+// After this long the glide is over, however far mpv's audio runs ahead of what is heard (some way at a
+// clip's start, when mpv fills its queues): the filter goes at least as fast as the sound plays.
+constexpr auto kGlideOver = std::chrono::milliseconds(3000);
+// MPEG audio's float decoders before the fixed-point ones mpv would pick (layer 3's float one it picks
+// anyway): their samples go to the filter as they are, where the others' would be converted first, and they
+// decode faster.
+constexpr const char* kFloatDecoders = "mp1float,mp2float";
 // How long a load waits for a clip's first seconds beyond the worker's own budget for them.
 constexpr auto kStartSlack = std::chrono::milliseconds(50);
 constexpr auto kStartBudget = std::chrono::milliseconds(200);
@@ -55,10 +62,15 @@ MpvLoudness::~MpvLoudness() {
     shutDown();
 }
 
-void MpvLoudness::configure(const LoudnessSetting& wanted, const std::string& cacheFile) {
+void MpvLoudness::configure(const LoudnessSetting& wanted, const std::string& cacheFile,
+                            bool decodersChosen) {
     shutDown();
     if (!wanted.on())
         return;
+    if (handle && !decodersChosen)
+        if (const int error = mpv_set_option_string(handle.get(), mpvname::kAudioDecoders, kFloatDecoders);
+            error < 0)
+            qCWarning(lcAudio, "MPEG audio is decoded in fixed point: %s", mpv_error_string(error));
     setting = wanted;
     shared = std::make_shared<Shared>();
     pump = std::make_unique<QObject>();
@@ -200,17 +212,18 @@ void MpvLoudness::wholeArrived(const std::string& path) noexcept {
 
 // From the gain mpv has to gainDb, along a straight line in decibels over the glide's length of the clip's
 // own time, then held there as a constant (a seek back before the glide would otherwise hear the old gain).
+// The line starts at the time of the first frame the filter takes after the command, which the expression
+// keeps in its own variables (st/ld: 1 once kept, 0 the time): the filter may be well ahead of the
+// position, and a start reckoned from that would be a step.
 void MpvLoudness::glideTo(double gainDb) {
     const double from = playing.gainDb;
     playing.gainDb = gainDb;
     playing.final = true;
     if (!handle || std::abs(gainDb - from) < 0.01)
         return;
-    double position = 0;
-    mpv_get_property(handle.get(), "time-pos", MPV_FORMAT_DOUBLE, &position);
-    const double start = position + kGlideLeadSeconds;
+    const std::string start = "if(ld(1),ld(0),st(1,1)*st(0,t))";
     const std::string glide = "pow(10,(" + Number(from) + "+(" + Number(gainDb - from) + ")*clip((t-" +
-                              Number(start) + ")/" + Number(kGlideSeconds) + ",0,1))/20)";
+                              start + ")/" + Number(kGlideSeconds) + ",0,1))/20)";
     const auto send = [this](const std::string& expression) {
         const char* args[] = {"af-command", kLabel, "volume", expression.c_str(), nullptr};
         // libmpv sends the command to every filter of the chain and reports the others' refusal as a
@@ -219,9 +232,7 @@ void MpvLoudness::glideTo(double gainDb) {
             qCWarning(lcAudio, "the loudness gain is not changed: %s", mpv_error_string(error));
     };
     send(glide);
-    const auto heldAfter =
-        std::chrono::milliseconds(static_cast<long>((kGlideLeadSeconds + kGlideSeconds + 1.0) * 1000));
-    QTimer::singleShot(heldAfter, pump.get(), [this, send, path = playing.path, gainDb] {
+    QTimer::singleShot(kGlideOver, pump.get(), [this, send, path = playing.path, gainDb] {
         if (handle && playing.path == path && playing.gainDb == gainDb)
             send(Linear(gainDb));
     });

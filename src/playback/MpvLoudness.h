@@ -24,8 +24,10 @@ struct LoudnessReport;
 //
 // Each load gives mpv the gain as a per-file filter (loadOptions), so a clip prepared to follow has its own
 // gain from its first sample; a clip started before it was measured whole starts with what its first
-// seconds gave, and glides to the final gain over a second and a half once it is known. Off (the default),
-// nothing here touches mpv. Everything but the worker runs on the GUI thread.
+// seconds gave, and glides to the final gain over a second and a half once it is known. MPEG audio is then
+// decoded by FFmpeg's float decoders, as the meter decodes it: the filter works in float, and converting
+// the fixed-point decoders' samples for it cost more than the filter itself. Off (the default), nothing
+// here touches mpv. Everything but the worker runs on the GUI thread.
 class MpvLoudness {
 public:
     // refreshCut: the decoder's clip prepared to follow may now be ready (its loudness is known).
@@ -35,7 +37,8 @@ public:
     MpvLoudness& operator=(const MpvLoudness&) = delete;
 
     // From decoder.conf at the decoder's start-up; the cache file lives beside the program's other files.
-    void configure(const LoudnessSetting& setting, const std::string& cacheFile);
+    // decodersChosen: decoder.conf names mpv's audio decoders itself.
+    void configure(const LoudnessSetting& setting, const std::string& cacheFile, bool decodersChosen);
     void shutDown();
     bool on() const { return worker != nullptr; }
 

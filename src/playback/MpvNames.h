@@ -16,6 +16,7 @@ constexpr const char* kMute = "mute";
 constexpr const char* kFileFormat = "file-format";
 constexpr const char* kStreamPos = "stream-pos";
 constexpr const char* kVo = "vo";
+constexpr const char* kAudioDecoders = "ad";
 // Our window places itself by this option; mpv's own meaning of it does not apply to an embedded picture.
 constexpr const char* kFsScreen = "fs-screen";
 // decoder.conf's own meaning: see Deinterlace.h. mpv's option of that name is never set.

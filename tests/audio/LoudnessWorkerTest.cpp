@@ -2,6 +2,7 @@
 #include "LoudnessWorker.h"
 #include "LoudnessCache.h"
 #include "LoudnessClips.h"
+#include "LoudnessMeter.h"
 #include "OpenFiles.h"
 #include "Poll.h"
 #include "TempDir.h"
@@ -19,13 +20,14 @@ namespace {
 using namespace std::chrono_literals;
 
 // The queue alone, by scripts: "+W a" asks for all of a, "+S a" for its start, "take" starts the next job,
-// "back" puts the one under way back, "drop a" drops a. The result is the order the rest is taken in.
+// "back" puts the one under way back, "on" has the start under way go on to its clip's whole, "drop a"
+// drops a. The result is the order the rest is taken in.
 TEST(LoudnessQueue, MeasuresStartsFirstAndNothingTwice) {
     const struct {
         const char* name;
         std::vector<std::string> script;
         std::vector<std::string> order; // "S a" / "W a"
-        std::vector<bool> giveWay = {}; // what each "+" answered, when it matters
+        std::vector<bool> giveWay = {}; // what each "+" and "on" answered, when it matters
     } cases[] = {
         {"first come, first measured", {"+W a", "+W b"}, {"W a", "W b"}},
         {"a start before every whole clip", {"+W a", "+W b", "+S c", "+S d"}, {"S c", "S d", "W a", "W b"}},
@@ -38,6 +40,24 @@ TEST(LoudnessQueue, MeasuresStartsFirstAndNothingTwice) {
         {"a start does not give way to a start", {"+S a", "take", "+S b"}, {"S b"}, {false, false}},
         {"dropped, waiting or under way", {"+W a", "+S a", "+W b", "take", "drop a"}, {"W b"}},
         {"asked again once dropped", {"+W a", "take", "drop a", "+W a"}, {"W a"}, {false, false}},
+        {"a start goes on to its clip's whole, asked next",
+         {"+S a", "+W a", "+W b", "take", "on"},
+         {"W b"},
+         {false, false, false, true}},
+        {"gone on whole, it gives way to a start",
+         {"+S a", "+W a", "+W b", "take", "on", "+S c", "back"},
+         {"S c", "W a", "W b"},
+         {false, false, false, true, true}},
+        {"not ahead of another clip's whole",
+         {"+W b", "+S a", "+W a", "take", "on"},
+         {"W b", "W a"},
+         {false, false, false, false}},
+        {"not while a start waits",
+         {"+S a", "+W a", "take", "+S c", "on"},
+         {"S c", "W a"},
+         {false, false, false, false}},
+        {"not without its whole asked", {"+S a", "+W b", "take", "on"}, {"W b"}, {false, false, false}},
+        {"not for a whole clip", {"+W a", "take", "on"}, {}, {false, false}},
     };
     for (const auto& c : cases) {
         LoudnessQueue queue;
@@ -50,6 +70,8 @@ TEST(LoudnessQueue, MeasuresStartsFirstAndNothingTwice) {
                 queue.take();
             else if (step == "back")
                 queue.putBack();
+            else if (step == "on")
+                answers.push_back(queue.goOnWhole());
             else
                 queue.drop(step.substr(5));
         }
@@ -75,9 +97,13 @@ public:
                 }};
     }
 
+    // Holds path's reports from now on, and no longer another's.
     void hold(const std::string& path) {
-        const std::lock_guard lock(mutex);
-        held = path;
+        {
+            const std::lock_guard lock(mutex);
+            held = path;
+        }
+        changed.notify_all();
     }
     void release() {
         {
@@ -187,6 +213,35 @@ TEST(LoudnessWorker, MeasuresWhatIsAskedTwiceOnce) {
     EXPECT_EQ(reports.order(), (std::vector<std::string>{"first.mpg", "clip.mpg", "clip.mpg", "other.mpg"}));
     EXPECT_FALSE(reports.waitFor(clip, LoudnessScope::Start).cached);
     EXPECT_TRUE(reports.waitFor(clip, LoudnessScope::Whole).cached) << "the start got to its end";
+}
+
+// A start that ran out of time, its clip's whole measurement asked next: the same measuring goes on to the
+// end (the clip still open when the start is reported), and gives what measuring it afresh gives.
+TEST(LoudnessWorker, AStartOutOfTimeGoesOnToMeasureItsClipWhole) {
+    const TempDir dir;
+    const std::string first = MakeClip(dir, "first.mpg", Noise(1));
+    const std::string clip = MakeClip(dir, "clip.mpg", Noise());
+    const std::string other = MakeClip(dir, "other.mpg", Noise(1));
+    Reports reports;
+    LoudnessWorker worker(dir.file("loudness.cache"), reports.listener(), 0ms);
+    reports.hold(first);
+    worker.request(first, LoudnessScope::Whole);
+    reports.waitFor(first);
+    worker.request(clip, LoudnessScope::Start);
+    worker.request(clip, LoudnessScope::Whole);
+    worker.request(other, LoudnessScope::Whole);
+    reports.hold(clip);
+    const LoudnessReport start = reports.waitFor(clip, LoudnessScope::Start);
+    EXPECT_FALSE(start.result.loudness.complete);
+    EXPECT_TRUE(HasOpen(clip)) << "the measuring that reported the start goes on";
+    reports.release();
+    const LoudnessReport whole = reports.waitFor(clip);
+    reports.waitFor(other);
+    EXPECT_FALSE(whole.cached);
+    const std::atomic<bool> cancel{false};
+    EXPECT_EQ(whole.result.loudness, MeasureLoudness(clip, cancel).loudness);
+    EXPECT_EQ(reports.order(), (std::vector<std::string>{"first.mpg", "clip.mpg", "clip.mpg", "other.mpg"}));
+    EXPECT_EQ(ParseLoudnessCache(ReadBytes(dir.file("loudness.cache")))->size(), 3u);
 }
 
 std::string LongClip(const TempDir& dir) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DecoderRig.h"
 #include "LoudnessClips.h"
+#include "MpvInspect.h"
 #include "Poll.h"
 #include "Pump.h"
 
@@ -67,6 +68,30 @@ TEST(LoudnessPlay, AClipStartedOnItsOwnPlaysAtTheTargetAndAsItIsWithout) {
             EXPECT_NEAR(out, source, 0.3);
             EXPECT_EQ(gain, 0);
         }
+    }
+}
+
+// With loudness on, MPEG audio is decoded in float, as the gain's filter takes it (no conversion before it);
+// off, mpv's own choice stands, and so does a choice of decoder.conf.
+TEST(LoudnessPlay, MpegAudioIsDecodedInFloatForTheGain) {
+    const struct {
+        const char* conf;
+        const char* decoder; // what mpv's decoder description starts with
+    } cases[] = {{"loudness=-24\n", "mp2float "}, {"", "mp2 "}, {"loudness=-24\nad=mp2\n", "mp2 "}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.conf);
+        LoudnessPlayRig t;
+        t.start(c.conf);
+        t.rig->run(t.quiet);
+        std::string decoder;
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                decoder =
+                    PropertyText(t.rig->decoder->mpvForInspection(), "current-tracks/audio/decoder-desc");
+                return !decoder.empty();
+            },
+            30000));
+        EXPECT_EQ(decoder.rfind(c.decoder, 0), 0u) << decoder;
     }
 }
 
