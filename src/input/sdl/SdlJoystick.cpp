@@ -64,13 +64,6 @@ void SdlJoystick::Close::operator()(_SDL_Joystick* joystick) const {
 
 SdlJoystick::SdlJoystick() = default;
 
-std::future<std::unique_ptr<Joystick>> StartSdlJoystick() {
-    return std::async(std::launch::async, []() -> std::unique_ptr<Joystick> {
-        auto joystick = std::make_unique<SdlJoystick>();
-        SDL_TLSCleanup();
-        return joystick;
-    });
-}
 SdlJoystick::~SdlJoystick() = default;
 
 std::optional<JoyInfo> SdlJoystick::joyGetPos() {
@@ -84,4 +77,12 @@ std::optional<JoyInfo> SdlJoystick::joyGetPos() {
     if (!pad)
         return std::nullopt;
     return Read(pad.get());
+}
+
+std::future<std::unique_ptr<Joystick>> StartSdlJoystick() {
+    return std::async(std::launch::async, []() -> std::unique_ptr<Joystick> {
+        auto joystick = std::make_unique<SdlJoystick>();
+        SDL_TLSCleanup();
+        return joystick;
+    });
 }
