@@ -11,6 +11,7 @@ target_link_libraries(bench_libmpv_floor PRIVATE quorvel_bench_timer PkgConfig::
 
 add_executable(bench_panel_probe panel_probe.cpp)
 target_link_libraries(bench_panel_probe PRIVATE quorvel_bench_timer quorvel_app)
+quorvel_order_lookups(bench_panel_probe)
 
 add_executable(bench_startup startup.cpp)
 target_link_libraries(bench_startup PRIVATE quorvel_bench_timer quorvel_bench_support)
