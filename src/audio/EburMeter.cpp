@@ -61,10 +61,11 @@ bool EburMeter::valid() const {
 void EburMeter::add(const float* samples, std::size_t frames) {
     if (!valid() || frames == 0)
         return;
+    const std::size_t chunkFrames = static_cast<std::size_t>(rate / 10);
     if (!gathered)
-        gathered = std::make_shared<std::vector<float>>();
+        gathered = chunks.take((chunkFrames + frames) * channels);
     gathered->insert(gathered->end(), samples, samples + frames * channels);
-    if (static_cast<double>(gathered->size() / channels) >= rate / 10)
+    if (gathered->size() / channels >= chunkFrames)
         handToLanes();
     if (ebur128_add_frames_float(state, samples, frames) == EBUR128_SUCCESS)
         added += frames;

@@ -3,6 +3,7 @@
 
 #include "ClipAudio.h"
 #include "PeakLane.h"
+#include "SampleChunks.h"
 
 #include <cstddef>
 #include <ebur128.h>
@@ -33,6 +34,7 @@ private:
     std::size_t channels = 0;
     double rate = 0;
     std::size_t added = 0; // frames
+    SampleChunks chunks;   // before the lanes and what is gathered for them: it outlives both
     std::vector<std::unique_ptr<PeakLane>> lanes;
     // Samples gathered for the lanes: they take a tenth of a second at a time, not a packet, since waking a
     // thread for each packet costs more than the true peak of most of them.

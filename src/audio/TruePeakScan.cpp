@@ -47,7 +47,12 @@ TruePeakReach TruePeakReachFor(unsigned long rate) {
 
 TruePeakScan::TruePeakScan(unsigned count, unsigned long rate)
     : channels(count), reach(TruePeakReachFor(rate)),
-      state(ebur128_init(count, rate, EBUR128_MODE_TRUE_PEAK)), work(reach.frames * count, 0.0f) {}
+      state(ebur128_init(count, rate, EBUR128_MODE_TRUE_PEAK)), work(reach.frames * count, 0.0f) {
+    // libebur128 runs its loudness filter over every channel the map counts, whatever the mode; the peaks
+    // are found over all channels apart from the map. Only the peaks are read here.
+    for (unsigned c = 0; state && c < count; ++c)
+        ebur128_set_channel(state, c, EBUR128_UNUSED);
+}
 
 TruePeakScan::~TruePeakScan() {
     if (state)
