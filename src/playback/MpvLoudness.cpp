@@ -21,9 +21,6 @@ namespace {
 constexpr const char* kLabel = "loudness";
 // A new gain comes in over this long, from the first sound mpv filters after it is given.
 constexpr double kGlideSeconds = 1.5;
-// After this long the glide is over, however far mpv's audio runs ahead of what is heard (some way at a
-// clip's start, when mpv fills its queues): the filter goes at least as fast as the sound plays.
-constexpr auto kGlideOver = std::chrono::milliseconds(3000);
 // MPEG audio's float decoders before the fixed-point ones mpv would pick (layer 3's float one it picks
 // anyway): their samples go to the filter as they are, where the others' would be converted first, and they
 // decode faster.
@@ -211,10 +208,11 @@ void MpvLoudness::wholeArrived(const std::string& path) noexcept {
 }
 
 // From the gain mpv has to gainDb, along a straight line in decibels over the glide's length of the clip's
-// own time, then held there as a constant (a seek back before the glide would otherwise hear the old gain).
-// The line starts at the time of the first frame the filter takes after the command, which the expression
-// keeps in its own variables (st/ld: 1 once kept, 0 the time): the filter may be well ahead of the
-// position, and a start reckoned from that would be a step.
+// own time. The line starts at the time of the first frame the filter takes after the command, which the
+// expression keeps in its own variables (st/ld 1: 1 once kept, 0: the time): the filter may be well ahead
+// of the position, and a start reckoned from that would be a step. How far along the line the gain is
+// (st/ld 3) only grows, so the glide goes on where it was after a pause, however long, and a seek back
+// neither restarts it nor brings the old gain back; at its end it holds gainDb.
 void MpvLoudness::glideTo(double gainDb) {
     const double from = playing.gainDb;
     playing.gainDb = gainDb;
@@ -222,20 +220,14 @@ void MpvLoudness::glideTo(double gainDb) {
     if (!handle || std::abs(gainDb - from) < 0.01)
         return;
     const std::string start = "if(ld(1),ld(0),st(1,1)*st(0,t))";
-    const std::string glide = "pow(10,(" + Number(from) + "+(" + Number(gainDb - from) + ")*clip((t-" +
-                              start + ")/" + Number(kGlideSeconds) + ",0,1))/20)";
-    const auto send = [this](const std::string& expression) {
-        const char* args[] = {"af-command", kLabel, "volume", expression.c_str(), nullptr};
-        // libmpv sends the command to every filter of the chain and reports the others' refusal as a
-        // failure of the command; only a failure of another kind says the gain was not taken.
-        if (const int error = mpv_command(handle.get(), args); error < 0 && error != MPV_ERROR_COMMAND)
-            qCWarning(lcAudio, "the loudness gain is not changed: %s", mpv_error_string(error));
-    };
-    send(glide);
-    QTimer::singleShot(kGlideOver, pump.get(), [this, send, path = playing.path, gainDb] {
-        if (handle && playing.path == path && playing.gainDb == gainDb)
-            send(Linear(gainDb));
-    });
+    const std::string along = "st(3,max(ld(3),clip((t-" + start + ")/" + Number(kGlideSeconds) + ",0,1)))";
+    const std::string glide =
+        "pow(10,(" + Number(from) + "+(" + Number(gainDb - from) + ")*" + along + ")/20)";
+    const char* args[] = {"af-command", kLabel, "volume", glide.c_str(), nullptr};
+    // libmpv sends the command to every filter of the chain and reports the others' refusal as a failure
+    // of the command; only a failure of another kind says the gain was not taken.
+    if (const int error = mpv_command(handle.get(), args); error < 0 && error != MPV_ERROR_COMMAND)
+        qCWarning(lcAudio, "the loudness gain is not changed: %s", mpv_error_string(error));
 }
 
 void MpvLoudness::logApplied(const std::string& path, const LoudnessResult& result, double gainDb) const {

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "Command.h"
 #include "DecoderRig.h"
 #include "LoudnessClips.h"
 #include "MpvInspect.h"
 #include "Poll.h"
 #include "Pump.h"
 
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace {
@@ -142,6 +145,56 @@ TEST(LoudnessPlay, AClipMeasuredWholeLaterGlidesToItsGain) {
         before = now;
     }
     EXPECT_NEAR(before - first, wholeGain - startGain, 1.0);
+}
+
+// The peak level of each hundredth of a second of what was sent to the sound output, in dBFS.
+std::vector<double> PeakLevels(const std::string& wav) {
+    const CommandResult run =
+        RunCommand({"ffmpeg", "-v", "error", "-i", wav, "-af",
+                    "asetnsamples=n=480,astats=metadata=1:reset=1,ametadata=print:key=lavfi.astats.Overall."
+                    "Peak_level:file=-",
+                    "-f", "null", "-"});
+    std::vector<double> levels;
+    const std::string key = "Peak_level=";
+    for (std::size_t at = 0; (at = run.output.find(key, at)) != std::string::npos; at += key.size())
+        levels.push_back(std::strtod(run.output.c_str() + at + key.size(), nullptr));
+    return levels;
+}
+
+// A glide paused part way goes on from where it stopped once play resumes, however long the pause: a tone
+// shows the gain of every hundredth of a second, and none is a step from the one before.
+TEST(LoudnessPlay, AGlidePausedPartWayGoesOnWhereItStopped) {
+    LoudnessPlayRig t;
+    // Its first four minutes, all that is played: ffmpeg's sine at an eighth of full scale, a tenth of that.
+    const double toneDbfs = 20 * std::log10(0.125 * 0.1);
+    const std::string clip = MakeClip(t.clips, "rising-tone.mpg",
+                                      {"sine=frequency=1000:sample_rate=48000,"
+                                       "volume='if(lt(t,240),0.1,0.4)':eval=frame",
+                                       300});
+    const double wholeGain = -24 - FfmpegLoudness(clip).integratedLufs;
+    t.start("loudness=-24\n");
+    t.rig->run(clip);
+    const double startGain = t.gain();
+    ASSERT_GT(std::abs(wholeGain - startGain), 3) << "a glide long enough to be caught part way";
+    ASSERT_TRUE(PumpUntil([&] { return std::abs(t.gain() - wholeGain) < 0.3; }, 30000))
+        << "the whole clip measured";
+    t.rig->decoder->PlayerPause();
+    // The pause itself: longer than the glide, and than anything that could end it by the clock.
+    const auto resume = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+    PumpUntil([&] { return std::chrono::steady_clock::now() >= resume; }, 10000);
+    const std::int32_t pausedAt = t.rig->decoder->Position();
+    t.rig->decoder->PlayerRun();
+    ASSERT_TRUE(PumpUntil([&] { return t.rig->decoder->Position() > pausedAt + 3000; }, 30000));
+    t.rig->decoder->DeviceShutDown();
+
+    // mpv opens the file output afresh as play resumes: what it holds is the sound from there on.
+    const std::vector<double> levels = PeakLevels(t.output());
+    ASSERT_GT(levels.size(), 250u) << "three seconds after the pause at least";
+    // A glide of some decibels over a second and a half moves a hundredth of a second by a few hundredths
+    // of a decibel; the first and last are left out, where the sound starts and ends.
+    for (std::size_t i = 2; i + 2 < levels.size(); ++i)
+        ASSERT_NEAR(levels[i], levels[i - 1], 0.3) << "at " << static_cast<double>(i) / 100 << " s";
+    EXPECT_NEAR(levels[levels.size() - 3], toneDbfs + wholeGain, 0.5) << "the glide went through";
 }
 
 // A clip whose peaks stand high above its loudness is raised only as far as the true-peak ceiling lets it:
