@@ -64,26 +64,39 @@ double CpuSecondsSoFar(pid_t child) {
     return (user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
+// The CPU time of the child's main thread so far, from the scheduler's own account (nanoseconds).
+double MainThreadCpuSecondsSoFar(pid_t child) {
+    const std::string path =
+        "/proc/" + std::to_string(child) + "/task/" + std::to_string(child) + "/schedstat";
+    std::ifstream in(path);
+    double nanoseconds = 0;
+    if (!(in >> nanoseconds))
+        throw std::runtime_error("no " + path);
+    return nanoseconds / 1e9;
+}
+
 bool StillRuns(pid_t child) {
     siginfo_t info{};
     return ::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
            info.si_pid == 0;
 }
 
-// The child's CPU time between the window's two moments after start; -1 when it ended before the second.
-double CpuWithin(pid_t child, std::chrono::steady_clock::time_point start, RunOptions::Window window) {
+// The child's CPU time, and its main thread's, between the window's two moments after start; -1 when it
+// ended before the second.
+std::pair<double, double> CpuWithin(pid_t child, std::chrono::steady_clock::time_point start,
+                                    RunOptions::Window window) {
     using Seconds = std::chrono::duration<double>;
     const auto at = [&](double s) {
         return start + std::chrono::duration_cast<std::chrono::nanoseconds>(Seconds(s));
     };
     std::this_thread::sleep_until(at(window.first));
     if (!StillRuns(child))
-        return -1;
-    const double first = CpuSecondsSoFar(child);
+        return {-1, -1};
+    const double first = CpuSecondsSoFar(child), firstMain = MainThreadCpuSecondsSoFar(child);
     std::this_thread::sleep_until(at(window.second));
     if (!StillRuns(child))
-        return -1;
-    return CpuSecondsSoFar(child) - first;
+        return {-1, -1};
+    return {CpuSecondsSoFar(child) - first, MainThreadCpuSecondsSoFar(child) - firstMain};
 }
 
 } // namespace
@@ -118,7 +131,8 @@ ProcessTiming RunProcess(const std::vector<std::string>& argv, const RunOptions&
         readyAt = std::chrono::steady_clock::now();
         ::close(fds[0]);
     }
-    const double window = options.cpuWindow ? CpuWithin(child, start, *options.cpuWindow) : -1;
+    const auto [window, windowMain] =
+        options.cpuWindow ? CpuWithin(child, start, *options.cpuWindow) : std::pair{-1.0, -1.0};
     int status = 0;
     struct rusage usage {};
     ::wait4(child, &status, 0, &usage);
@@ -141,6 +155,7 @@ ProcessTiming RunProcess(const std::vector<std::string>& argv, const RunOptions&
     t.involuntarySwitches = usage.ru_nivcsw;
     t.maxResidentKiB = usage.ru_maxrss;
     t.windowCpuSeconds = window;
+    t.windowMainThreadSeconds = windowMain;
     return t;
 }
 

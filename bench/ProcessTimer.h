@@ -19,6 +19,9 @@ struct ProcessTiming {
     long involuntarySwitches = 0; // the process was preempted
     long maxResidentKiB = 0;
     double windowCpuSeconds = -1; // user + system within RunOptions::cpuWindow; -1: not asked for
+    // Of that, the main thread's (the GUI thread of a Qt program), to the nanosecond: a few percent of a
+    // process's CPU, where the whole's own spread from run to run is larger.
+    double windowMainThreadSeconds = -1;
 };
 
 ProcessTiming TimeProcess(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,

@@ -42,13 +42,14 @@ void PrintRun(const char* name, int pair, const RunFigures& r, bool withServer) 
     if (withServer)
         std::printf("  X %5.2f s", r.serverSeconds);
     if (p.windowCpuSeconds >= 0)
-        std::printf("  steady %5.2f s", p.windowCpuSeconds);
+        std::printf("  steady %5.2f s (main thread %.1f %%)", p.windowCpuSeconds,
+                    100 * p.windowMainThreadSeconds / p.windowCpuSeconds);
     std::printf("\n");
     std::fflush(stdout);
 }
 
 struct Medians {
-    double cpu, user, system, wall, server, steady;
+    double cpu, user, system, wall, server, steady, mainShare;
 };
 
 Medians PrintMedians(const char* name, const std::vector<RunFigures>& runs, bool withServer) {
@@ -59,13 +60,15 @@ Medians PrintMedians(const char* name, const std::vector<RunFigures>& runs, bool
         MedianOf(runs, [](auto& r) { return r.process.wallSeconds; }),
         MedianOf(runs, [](auto& r) { return r.serverSeconds; }),
         MedianOf(runs, [](auto& r) { return r.process.windowCpuSeconds; }),
+        MedianOf(runs,
+                 [](auto& r) { return r.process.windowMainThreadSeconds / r.process.windowCpuSeconds; }),
     };
     std::printf("  %-13s median cpu %6.2f s (user %6.2f sys %5.2f)  wall %5.1f s", name, m.cpu, m.user,
                 m.system, m.wall);
     if (withServer)
         std::printf("  X %5.2f s", m.server);
     if (m.steady >= 0)
-        std::printf("  steady %5.2f s", m.steady);
+        std::printf("  steady %5.2f s (main thread %.1f %%)", m.steady, 100 * m.mainShare);
     std::printf("\n");
     return m;
 }
