@@ -9,7 +9,6 @@
 #include "MpvNames.h"
 
 #include <QObject>
-#include <QTimer>
 #include <charconv>
 #include <chrono>
 #include <cmath>
