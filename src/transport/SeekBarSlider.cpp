@@ -1,55 +1,70 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SeekBarSlider.h"
 
+#include "SeekBarPicture.h"
+
 #include <QPaintEvent>
+#include <QPainter>
 #include <QStyle>
 #include <algorithm>
 
-namespace {
-
-// Everything of the option a style paints a slider from, but its value. A palette is the same one while
-// its key is: a palette set anew with the same colours only costs a whole repaint.
-bool SameButValue(const QStyleOptionSlider& a, const QStyleOptionSlider& b) {
-    return a.rect == b.rect && a.state == b.state && a.direction == b.direction &&
-           a.palette.cacheKey() == b.palette.cacheKey() && a.fontMetrics == b.fontMetrics &&
-           a.subControls == b.subControls && a.activeSubControls == b.activeSubControls &&
-           a.orientation == b.orientation && a.minimum == b.minimum && a.maximum == b.maximum &&
-           a.tickPosition == b.tickPosition && a.tickInterval == b.tickInterval &&
-           a.upsideDown == b.upsideDown;
-}
-
-} // namespace
-
 SeekBarSlider::SeekBarSlider(Qt::Orientation orientation, QWidget* parent) : QSlider(orientation, parent) {}
+
+SeekBarSlider::~SeekBarSlider() = default;
 
 void SeekBarSlider::sliderChange(SliderChange change) {
     if (change == SliderValueChange && painted) {
-        const QStyleOptionSlider now = option();
-        if (SameButValue(now, *painted)) {
-            // A repaint still to come covers every stretch asked for since the last one.
-            if (const QRect handle = handleRect(now); handle != paintedHandle)
-                update(crossed(paintedHandle, handle));
-            return;
-        }
+        // Where the handle goes is found from the bar as painted rather than from a fresh option, a good
+        // part of a tick's cost. Whatever else has changed since that paint (size, range, state, palette)
+        // has asked for a whole repaint of its own, and the paint below notices it too.
+        QStyleOptionSlider moved = *painted;
+        moved.sliderPosition = sliderPosition();
+        moved.sliderValue = value();
+        if (const QRect handle = handleRect(moved); handle != paintedHandle)
+            showMove(crossed(paintedHandle, handle));
+        return;
     }
     QSlider::sliderChange(change);
 }
 
+// The progress timer's moves are painted at once: a posted update would cost the event loop a second round
+// of waking, polling and dispatching at every tick, more than the paint itself. A drag sets many values
+// between two frames, and keeps Qt's coalescing of them.
+void SeekBarSlider::showMove(const QRect& stretch) {
+    if (isSliderDown())
+        update(stretch);
+    else
+        repaint(stretch);
+}
+
+// A whole bar is painted by the style, as QSlider paints itself; a move, from the pieces of the bar's
+// picture, made at the first move in each look.
 void SeekBarSlider::paintEvent(QPaintEvent* event) {
-    QSlider::paintEvent(event);
     const QStyleOptionSlider now = option();
+    const QRect handle = handleRect(now);
+    // (QRegion::contains only tells whether the region meets the rectangle.)
+    const bool whole = QRegion(rect()).subtracted(event->region()).isEmpty();
+    if (!whole && (!picture || !picture->fits(now)))
+        picture = std::make_unique<SeekBarPicture>(now, *this, palette().brush(backgroundRole()));
+    QPainter painter(this);
+    if (!whole && picture->composed())
+        picture->paint(painter, handle);
+    else
+        style()->drawComplexControl(QStyle::CC_Slider, &now, &painter, this);
     // A part painted in another state leaves the rest of the bar as it was: the next move repaints it whole.
-    const bool whole = event->region().contains(rect());
-    if (whole || (painted && SameButValue(now, *painted)))
+    if (whole || (painted && SameLook(now, *painted)))
         painted = now;
     else
         painted.reset();
-    paintedHandle = handleRect(now);
+    paintedHandle = handle;
 }
 
 QStyleOptionSlider SeekBarSlider::option() const {
     QStyleOptionSlider option;
     initStyleOption(&option);
+    option.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderHandle;
+    if (tickPosition() != NoTicks)
+        option.subControls |= QStyle::SC_SliderTickmarks;
     return option;
 }
 

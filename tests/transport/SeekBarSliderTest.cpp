@@ -5,9 +5,11 @@
 #include <QCursor>
 #include <QEvent>
 #include <QImage>
+#include <QPalette>
 #include <QPixmap>
 #include <QScreen>
 #include <QWidget>
+#include <functional>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -42,6 +44,15 @@ public:
         PumpEvents();
     }
 
+    // Both painted twice after the change: the style may draw the first picture of a new look unlike the
+    // next ones (Fusion's tick marks, while it fills its pixmap cache), whichever slider comes first.
+    template <class Change> void change(Change change) {
+        for (QSlider* slider : {static_cast<QSlider*>(&bar), &plain})
+            change(*slider);
+        PumpEvents();
+        window.update();
+        PumpEvents();
+    }
     void moveTo(int ms) {
         bar.setValue(ms);
         plain.setValue(ms);
@@ -91,6 +102,37 @@ TEST(SeekBarSlider, ShowsTheHandleAtItsValueAfterEveryMove) {
         for (const int ms : walk.values) {
             bars.moveTo(ms);
             ASSERT_EQ(bars.shownBar(), bars.shownPlain()) << walk.name << ", at " << ms << " ms";
+        }
+    }
+}
+
+// A move after the bar's look changed is painted in the new look, not from pieces of the old one.
+TEST(SeekBarSlider, MovesAfterAChangeOfLookShowTheNewLook) {
+    struct Case {
+        const char* name;
+        std::function<void(QSlider&)> change;
+    };
+    const Case cases[] = {
+        {"narrower", [](QSlider& s) { s.resize(kWidth - 120, kHeight); }},
+        {"disabled", [](QSlider& s) { s.setEnabled(false); }},
+        {"narrower", [](QSlider& s) { s.resize(kWidth - 120, kHeight); }},
+        {"range doubled", [](QSlider& s) { s.setMaximum(2 * kMinuteMs); }},
+        {"ticks every second", [](QSlider& s) { s.setTickInterval(1000); }},
+        {"other highlight",
+         [](QSlider& s) {
+             QPalette palette = s.palette();
+             palette.setColor(QPalette::Highlight, Qt::darkRed);
+             s.setPalette(palette);
+         }},
+    };
+    for (const Case& c : cases) {
+        Bars bars(kMinuteMs);
+        for (const int ms : {10000, 10300}) // the second move paints from pieces made for the first
+            bars.moveTo(ms);
+        bars.change(c.change);
+        for (const int ms : {20000, 20300, 40000}) {
+            bars.moveTo(ms);
+            ASSERT_EQ(bars.shownBar(), bars.shownPlain()) << c.name << ", at " << ms << " ms";
         }
     }
 }
