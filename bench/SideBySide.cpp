@@ -78,13 +78,24 @@ void PrintRatios(const std::vector<Side>& sides, const std::vector<Medians>& med
     const Medians& q = medians.front();
     for (std::size_t i = 1; i < sides.size(); ++i) {
         const Medians& m = medians[i];
-        const double sideGoal = sides[i].goal > 0 ? sides[i].goal : goal;
+        const double sideGoal = sides[i].goal != 0 ? sides[i].goal : goal;
         std::printf("  ratio %s / %s, CPU time: %.3f", sides[0].name, sides[i].name, q.cpu / m.cpu);
         if (q.steady >= 0 && m.steady > 0)
             std::printf(" over the whole run, %.3f in steady play", q.steady / m.steady);
-        std::printf(" (goal <= %.2f)", sideGoal);
+        if (sideGoal > 0)
+            std::printf(" (goal <= %.2f)", sideGoal);
         if (withServer)
             std::printf("; with the X server's CPU added: %.2f", (q.cpu + q.server) / (m.cpu + m.server));
+        std::printf("\n");
+    }
+    for (std::size_t i = 1; i < sides.size(); ++i) {
+        if (sides[i].ratioTo < 0)
+            continue;
+        const Medians &m = medians[i], &to = medians[static_cast<std::size_t>(sides[i].ratioTo)];
+        std::printf("  ratio %s / %s, CPU time: %.3f", sides[i].name,
+                    sides[static_cast<std::size_t>(sides[i].ratioTo)].name, m.cpu / to.cpu);
+        if (m.steady >= 0 && to.steady > 0)
+            std::printf(" over the whole run, %.3f in steady play", m.steady / to.steady);
         std::printf("\n");
     }
 }

@@ -16,7 +16,8 @@ struct Side {
     const char* name;
     std::vector<std::string> argv;
     RunOptions options;
-    double goal = 0; // of the first side's ratio to this one; 0: Compare's goal
+    double goal = 0;  // of the first side's ratio to this one; 0: Compare's goal
+    int ratioTo = -1; // when set, this side's ratio to that side (by index) is printed too
 };
 
 // Runs the sides round by round and prints the runs, their medians and the CPU time ratios of the first

@@ -72,14 +72,19 @@ void PlayClip(const TempDir& folder, const std::string& clip, const std::string&
     // libmpv with the outputs the probe's decoder.conf sets, and nothing else: the floor of the probe.
     Side bare{"libmpv client", {BENCH_PLAY_FLOOR, clip}, {}};
     bare.goal = 1.03;
-    for (Side* side : {&quorvel, &mpv, &bare}) {
+    // The same client with a Qt event loop that only ticks every 100 ms: what ticking alone costs.
+    Side ticking{"client + Qt tick", {BENCH_PLAY_TICK_FLOOR, clip}, {}};
+    ticking.options.env = {{"QT_QPA_PLATFORM", "offscreen"}, {"XDG_RUNTIME_DIR", folder.path()}};
+    ticking.ratioTo = 2;
+    ticking.goal = -1;
+    for (Side* side : {&quorvel, &mpv, &bare, &ticking}) {
         side->options.cpuWindow = steady;
         if (side != &quorvel) {
             side->options.waitReady = false;
             side->options.quiet = true;
         }
     }
-    Compare(title.c_str(), {quorvel, mpv, bare}, args.rounds, nullptr, 1.00);
+    Compare(title.c_str(), {quorvel, mpv, bare, ticking}, args.rounds, nullptr, 1.00);
 }
 
 void PlaySection(const TempDir& folder, const Clips& clips, const std::string& mpvPath,

@@ -58,10 +58,14 @@ void ProgressTimer::endAtCut() {
 void ProgressTimer::follow() {
     const std::int32_t position = decoder.Position();
     const std::int32_t duration = decoder.Duration();
-    const QString text = QString::fromStdString(FormatClipTime(position) + "/" + FormatClipTime(duration));
-    // Replaced only when a shown second changes, so the label repaints about once a second.
-    if (text != lTime.text())
-        lTime.setText(text);
+    // The text shows whole seconds, truncated: it is made again only when one of them changes, and the
+    // label replaced only when its text differs, so it repaints about once a second.
+    if (const std::pair seconds{position / 1000, duration / 1000}; seconds != shownSeconds) {
+        shownSeconds = seconds;
+        timeText = QString::fromStdString(FormatClipTime(position) + "/" + FormatClipTime(duration));
+    }
+    if (timeText != lTime.text())
+        lTime.setText(timeText);
 
     // A length the decoder learns after the start (its scan of the clip ended) resizes the bar.
     SeekBarLink& bar = transport.seekBar();

@@ -3,7 +3,11 @@
 
 #include "Transport.h"
 
+#include <QString>
 #include <QTimer>
+#include <cstdint>
+#include <optional>
+#include <utility>
 
 class ClipEnding;
 class DecoderControl;
@@ -47,4 +51,6 @@ private:
     QLabel& lTime;
     ErrorReporter& errors;
     QTimer Timer1;
+    std::optional<std::pair<std::int32_t, std::int32_t>> shownSeconds; // of timeText
+    QString timeText;
 };
