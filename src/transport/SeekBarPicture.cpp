@@ -48,8 +48,8 @@ SeekBarPicture::SeekBarPicture(const QStyleOptionSlider& look_, const QWidget& w
     composable = composesLikeTheStyle();
 }
 
-bool SeekBarPicture::fits(const QStyleOptionSlider& option) const {
-    return SameLook(option, look);
+bool SeekBarPicture::fits(const QStyleOptionSlider& option, const QBrush& behind) const {
+    return behind == background && SameLook(option, look);
 }
 
 void SeekBarPicture::paint(QPainter& painter, const QRect& handle) const {

@@ -23,11 +23,11 @@ bool SameLook(const QStyleOptionSlider& a, const QStyleOptionSlider& b);
 // style as before.
 class SeekBarPicture {
 public:
-    // The pieces for look, drawn by widget's style over background.
+    // The pieces for look, drawn by widget's style over background, what is painted behind the bar.
     SeekBarPicture(const QStyleOptionSlider& look, const QWidget& widget, const QBrush& background);
 
-    // Whether this picture was made for option's look.
-    bool fits(const QStyleOptionSlider& option) const;
+    // Whether this picture was made for option's look over this background.
+    bool fits(const QStyleOptionSlider& option, const QBrush& behind) const;
     // Whether it paints from its pieces; if not, the style paints every time.
     bool composed() const { return composable; }
     // The bar with its handle at handle.

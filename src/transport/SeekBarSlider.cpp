@@ -44,8 +44,9 @@ void SeekBarSlider::paintEvent(QPaintEvent* event) {
     const QRect handle = handleRect(now);
     // (QRegion::contains only tells whether the region meets the rectangle.)
     const bool whole = QRegion(rect()).subtracted(event->region()).isEmpty();
-    if (!whole && (!picture || !picture->fits(now)))
-        picture = std::make_unique<SeekBarPicture>(now, *this, palette().brush(backgroundRole()));
+    const QBrush behind = backgroundBehind();
+    if (!whole && (!picture || !picture->fits(now, behind)))
+        picture = std::make_unique<SeekBarPicture>(now, *this, behind);
     QPainter painter(this);
     if (!whole && picture->composed())
         picture->paint(painter, handle);
@@ -57,6 +58,15 @@ void SeekBarSlider::paintEvent(QPaintEvent* event) {
     else
         painted.reset();
     paintedHandle = handle;
+}
+
+// What Qt paints behind the bar, which fills no background of its own: the background of the nearest
+// enclosing widget that fills its own, or of the window.
+QBrush SeekBarSlider::backgroundBehind() const {
+    const QWidget* under = parentWidget();
+    while (under && !under->isWindow() && !under->autoFillBackground())
+        under = under->parentWidget();
+    return under ? under->palette().brush(under->backgroundRole()) : QBrush();
 }
 
 QStyleOptionSlider SeekBarSlider::option() const {

@@ -28,6 +28,7 @@ protected:
 
 private:
     void showMove(const QRect& stretch);
+    QBrush backgroundBehind() const;
     QStyleOptionSlider option() const;
     QRect handleRect(const QStyleOptionSlider& option) const;
     QRect crossed(const QRect& from, const QRect& to) const;

@@ -118,6 +118,12 @@ TEST(SeekBarSlider, MovesAfterAChangeOfLookShowTheNewLook) {
         {"narrower", [](QSlider& s) { s.resize(kWidth - 120, kHeight); }},
         {"range doubled", [](QSlider& s) { s.setMaximum(2 * kMinuteMs); }},
         {"ticks every second", [](QSlider& s) { s.setTickInterval(1000); }},
+        {"a window colour of its own, which it does not fill",
+         [](QSlider& s) {
+             QPalette palette = s.palette();
+             palette.setColor(QPalette::Window, Qt::darkGreen);
+             s.setPalette(palette);
+         }},
         {"other highlight",
          [](QSlider& s) {
              QPalette palette = s.palette();
