@@ -73,15 +73,21 @@ Medians PrintMedians(const char* name, const std::vector<RunFigures>& runs, bool
     return m;
 }
 
+// "ratio A / B, CPU time: ...", over the whole run and in steady play when both have it; the line is left
+// open.
+void PrintRatio(const char* aName, const Medians& a, const char* bName, const Medians& b) {
+    std::printf("  ratio %s / %s, CPU time: %.3f", aName, bName, a.cpu / b.cpu);
+    if (a.steady >= 0 && b.steady > 0)
+        std::printf(" over the whole run, %.3f in steady play", a.steady / b.steady);
+}
+
 void PrintRatios(const std::vector<Side>& sides, const std::vector<Medians>& medians, bool withServer,
                  double goal) {
     const Medians& q = medians.front();
     for (std::size_t i = 1; i < sides.size(); ++i) {
         const Medians& m = medians[i];
         const double sideGoal = sides[i].goal != 0 ? sides[i].goal : goal;
-        std::printf("  ratio %s / %s, CPU time: %.3f", sides[0].name, sides[i].name, q.cpu / m.cpu);
-        if (q.steady >= 0 && m.steady > 0)
-            std::printf(" over the whole run, %.3f in steady play", q.steady / m.steady);
+        PrintRatio(sides[0].name, q, sides[i].name, m);
         if (sideGoal > 0)
             std::printf(" (goal <= %.2f)", sideGoal);
         if (withServer)
@@ -91,11 +97,8 @@ void PrintRatios(const std::vector<Side>& sides, const std::vector<Medians>& med
     for (std::size_t i = 1; i < sides.size(); ++i) {
         if (sides[i].ratioTo < 0)
             continue;
-        const Medians &m = medians[i], &to = medians[static_cast<std::size_t>(sides[i].ratioTo)];
-        std::printf("  ratio %s / %s, CPU time: %.3f", sides[i].name,
-                    sides[static_cast<std::size_t>(sides[i].ratioTo)].name, m.cpu / to.cpu);
-        if (m.steady >= 0 && to.steady > 0)
-            std::printf(" over the whole run, %.3f in steady play", m.steady / to.steady);
+        const auto to = static_cast<std::size_t>(sides[i].ratioTo);
+        PrintRatio(sides[i].name, medians[i], sides[to].name, medians[to]);
         std::printf("\n");
     }
 }

@@ -44,9 +44,11 @@ void SeekBarSlider::paintEvent(QPaintEvent* event) {
     const QRect handle = handleRect(now);
     // (QRegion::contains only tells whether the region meets the rectangle.)
     const bool whole = QRegion(rect()).subtracted(event->region()).isEmpty();
-    const QBrush behind = backgroundBehind();
-    if (!whole && (!picture || !picture->fits(now, behind)))
-        picture = std::make_unique<SeekBarPicture>(now, *this, behind);
+    if (!whole) {
+        const QBrush behind = backgroundBehind();
+        if (!picture || !picture->fits(now, behind))
+            picture = std::make_unique<SeekBarPicture>(now, *this, behind);
+    }
     QPainter painter(this);
     if (!whole && picture->composed())
         picture->paint(painter, handle);

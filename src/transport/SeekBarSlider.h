@@ -16,7 +16,7 @@ class SeekBarPicture;
 // clip moves a pixel in about 125 ms, that of an hour-long clip in 7.5 s. When anything else the style
 // paints from has changed since the last paint (size, range, state, palette), the whole bar is repainted
 // as a plain slider would. A move is painted at once, from a picture of the bar cut into pieces
-// (SeekBarPicture) rather than by the style, and over the bar's own background rather than the panel's.
+// (SeekBarPicture) rather than by the style.
 class SeekBarSlider final : public QSlider {
 public:
     explicit SeekBarSlider(Qt::Orientation orientation, QWidget* parent = nullptr);
